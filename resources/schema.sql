@@ -4,7 +4,8 @@
 -- regard to case. Text(n) columns carry a named CHECK so that a value that is
 -- too long is refused with the column named in the error, never cut. Text
 -- columns compare and sort without regard to ASCII case, like the lists show them.
--- Dates are ISO text YYYY-MM-DD, Yes/No columns 0 or 1.
+-- Dates are ISO text YYYY-MM-DD (declared DATETEXT, text affinity), Yes/No columns
+-- 0 or 1 (declared BOOLINT, integer affinity); the program reads these declared types.
 --
 -- The *_fts tables are trigram indexes over the fields the search boxes look
 -- through. Triggers keep them in step with every write, whoever makes it.
@@ -16,15 +17,15 @@ CREATE TABLE tblVorgang (
     VorgangsIDVorgangsart INTEGER,
     Vorgangsart TEXT COLLATE NOCASE CONSTRAINT "Feld Vorgangsart: höchstens 50 Zeichen" CHECK (Vorgangsart IS NULL OR length(Vorgangsart) <= 50),
     Vorgangsnummer TEXT COLLATE NOCASE CONSTRAINT "Feld Vorgangsnummer: höchstens 255 Zeichen" CHECK (Vorgangsnummer IS NULL OR length(Vorgangsnummer) <= 255),
-    Vorgangsdatum TEXT CONSTRAINT "Feld Vorgangsdatum: Datum im Format JJJJ-MM-TT" CHECK (Vorgangsdatum IS NULL OR Vorgangsdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
+    Vorgangsdatum DATETEXT CONSTRAINT "Feld Vorgangsdatum: Datum im Format JJJJ-MM-TT" CHECK (Vorgangsdatum IS NULL OR Vorgangsdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
     VorgangsNettosumme REAL,
     VorgangsUSt REAL,
     VorgangsBrutto REAL,
     VorgangsBemerkung TEXT COLLATE NOCASE,
     VorgangsZahlungsziel INTEGER,
     VorgangsCanDelete INTEGER,
-    VorgangsUstFreiEU INTEGER NOT NULL DEFAULT 0 CONSTRAINT "Feld VorgangsUstFreiEU: Ja/Nein" CHECK (VorgangsUstFreiEU IN (0, 1)),
-    VorgangsUstFreiAusland INTEGER NOT NULL DEFAULT 0 CONSTRAINT "Feld VorgangsUstFreiAusland: Ja/Nein" CHECK (VorgangsUstFreiAusland IN (0, 1)),
+    VorgangsUstFreiEU BOOLINT NOT NULL DEFAULT 0 CONSTRAINT "Feld VorgangsUstFreiEU: Ja/Nein" CHECK (VorgangsUstFreiEU IN (0, 1)),
+    VorgangsUstFreiAusland BOOLINT NOT NULL DEFAULT 0 CONSTRAINT "Feld VorgangsUstFreiAusland: Ja/Nein" CHECK (VorgangsUstFreiAusland IN (0, 1)),
     VorgangsUStInfo TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsUStInfo: höchstens 255 Zeichen" CHECK (VorgangsUStInfo IS NULL OR length(VorgangsUStInfo) <= 255),
     VorgangsKdFirma TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsKdFirma: höchstens 255 Zeichen" CHECK (VorgangsKdFirma IS NULL OR length(VorgangsKdFirma) <= 255),
     VorgangsKdAbteilung TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsKdAbteilung: höchstens 255 Zeichen" CHECK (VorgangsKdAbteilung IS NULL OR length(VorgangsKdAbteilung) <= 255),
@@ -48,7 +49,7 @@ CREATE TABLE tblVorgang (
     VorgangsKdFreifeld5 TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsKdFreifeld5: höchstens 255 Zeichen" CHECK (VorgangsKdFreifeld5 IS NULL OR length(VorgangsKdFreifeld5) <= 255),
     VorgangsKdUstID TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsKdUstID: höchstens 255 Zeichen" CHECK (VorgangsKdUstID IS NULL OR length(VorgangsKdUstID) <= 255),
     VorgangsMahnungsNr TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsMahnungsNr: höchstens 50 Zeichen" CHECK (VorgangsMahnungsNr IS NULL OR length(VorgangsMahnungsNr) <= 50),
-    VorgangsMahnungsdatum TEXT CONSTRAINT "Feld VorgangsMahnungsdatum: Datum im Format JJJJ-MM-TT" CHECK (VorgangsMahnungsdatum IS NULL OR VorgangsMahnungsdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
+    VorgangsMahnungsdatum DATETEXT CONSTRAINT "Feld VorgangsMahnungsdatum: Datum im Format JJJJ-MM-TT" CHECK (VorgangsMahnungsdatum IS NULL OR VorgangsMahnungsdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
     VorgangsMahnungstext TEXT COLLATE NOCASE,
     VorgangsMahngebuehr REAL,
     VorgangsMahnfrist INTEGER
@@ -58,7 +59,7 @@ CREATE TABLE tblVorgangsArtikel (
     IDVorgangsArtikel INTEGER PRIMARY KEY AUTOINCREMENT,
     IDVorgang INTEGER,
     ArtPosNr INTEGER,
-    ArtPosDatum TEXT CONSTRAINT "Feld ArtPosDatum: Datum im Format JJJJ-MM-TT" CHECK (ArtPosDatum IS NULL OR ArtPosDatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
+    ArtPosDatum DATETEXT CONSTRAINT "Feld ArtPosDatum: Datum im Format JJJJ-MM-TT" CHECK (ArtPosDatum IS NULL OR ArtPosDatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
     ArtNr TEXT COLLATE NOCASE CONSTRAINT "Feld ArtNr: höchstens 50 Zeichen" CHECK (ArtNr IS NULL OR length(ArtNr) <= 50),
     ArtBez TEXT COLLATE NOCASE CONSTRAINT "Feld ArtBez: höchstens 255 Zeichen" CHECK (ArtBez IS NULL OR length(ArtBez) <= 255),
     ArtBeschr TEXT COLLATE NOCASE,
@@ -79,7 +80,7 @@ CREATE TABLE tblVorgangsArtikel (
 CREATE TABLE tblZahlung (
     IDZahlung INTEGER PRIMARY KEY AUTOINCREMENT,
     IDVorgang INTEGER,
-    Zahlungsdatum TEXT CONSTRAINT "Feld Zahlungsdatum: Datum im Format JJJJ-MM-TT" CHECK (Zahlungsdatum IS NULL OR Zahlungsdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
+    Zahlungsdatum DATETEXT CONSTRAINT "Feld Zahlungsdatum: Datum im Format JJJJ-MM-TT" CHECK (Zahlungsdatum IS NULL OR Zahlungsdatum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'),
     Zahlungsbetrag REAL,
     Zahlungsbemerkung TEXT COLLATE NOCASE CONSTRAINT "Feld Zahlungsbemerkung: höchstens 255 Zeichen" CHECK (Zahlungsbemerkung IS NULL OR length(Zahlungsbemerkung) <= 255)
 );

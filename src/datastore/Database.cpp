@@ -1,0 +1,208 @@
+#include "Database.h"
+
+#include "DatabaseError.h"
+#include "SqlDialect.h"
+#include "SqliteFunctions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace {
+
+QString engineText(const QSqlError &error) {
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.driverText();
+    return text;
+}
+
+sqlite3 *rawHandle(const QSqlDatabase &db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+} // namespace
+
+Database::Database(QString connectionName)
+    : m_connectionName(std::move(connectionName))
+    , m_dialect(std::make_unique<SqlDialect>()) {}
+
+Database::~Database() {
+    close();
+}
+
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::isOpen() const {
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
+void Database::open(const QString &path) {
+    close();
+    const QFileInfo info(path);
+    const bool isNew = !info.exists() || (info.isFile() && info.size() == 0);
+    if (info.exists() && !info.isFile())
+        throw DatabaseError(QStringLiteral("Die Datenbank \"") + path +
+                            QStringLiteral("\" kann nicht geöffnet werden: Es ist keine Datei."));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(path);
+        // Wait up to a minute for another program that holds the write lock.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        if (!db.open()) {
+            const QString text = engineText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DatabaseError(QStringLiteral("Die Datenbank \"") + path +
+                                QStringLiteral("\" kann nicht geöffnet werden: ") + text);
+        }
+    }
+    m_path = path;
+    try {
+        sqlite3 *handle = rawHandle(connection());
+        if (!handle || !registerBelvaroFunctions(handle))
+            throw DatabaseError(
+                QStringLiteral("Die Suchfunktion der Datenbank konnte nicht eingerichtet werden."));
+        if (isNew)
+            createSchema();
+        else
+            checkIsProgramDatabase();
+        execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } catch (const DatabaseError &error) {
+        close();
+        throw DatabaseError(QStringLiteral("Die Datenbank \"") + path +
+                            QStringLiteral("\" kann nicht geöffnet werden: ") + error.text());
+    }
+}
+
+void Database::close() {
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_transactionDepth = 0;
+}
+
+void Database::createSchema() {
+    QFile file(QStringLiteral(":/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Das Datenbankschema fehlt im Programm."));
+    const QByteArray script = file.readAll();
+    sqlite3 *handle = rawHandle(connection());
+    char *message = nullptr;
+    // The whole schema or nothing: a half-created file must not look like a database.
+    const QByteArray wrapped = "BEGIN;\n" + script + "\nCOMMIT;";
+    if (sqlite3_exec(handle, wrapped.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : "unbekannter Fehler");
+        sqlite3_free(message);
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DatabaseError(text);
+    }
+}
+
+void Database::checkIsProgramDatabase() {
+    // Reading the schema is the first real access; a file that is no SQLite
+    // database fails here with the engine's own text.
+    const QVariant version = scalar(QStringLiteral("PRAGMA user_version"));
+    const QVariant settings = scalar(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+        "('tblVorgang', 'tblVorgangsArtikel', 'tblKunden', 'tblArtikel', 'tblSettings', 'tblStatus', "
+        "'tblVorgangsart', 'tblZahlung', 'tblAnrede', 'tblEinheit', 'tblUSt')"));
+    if (version.toInt() < 1 || settings.toInt() != 11)
+        throw DatabaseError(QStringLiteral("Die Datei ist keine Belvaro-Datenbank."));
+}
+
+QSqlQuery Database::prepare(const QString &sql) const {
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(engineText(query.lastError()));
+    return query;
+}
+
+void Database::exec(QSqlQuery &query, const QVariantList &values) const {
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw DatabaseError(engineText(query.lastError()));
+}
+
+int Database::execute(const QString &sql, const QVariantList &values) const {
+    QSqlQuery query = prepare(sql);
+    exec(query, values);
+    return query.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values) const {
+    QSqlQuery query = prepare(sql);
+    exec(query, values);
+    if (!query.next())
+        return {};
+    return query.value(0);
+}
+
+void Database::beginTransaction() {
+    // Nested business operations share the outer transaction through savepoints.
+    // The outer one takes the write lock at once, so two programs on one file
+    // never interleave their read-and-advance steps.
+    if (m_transactionDepth == 0)
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        execute(QStringLiteral("SAVEPOINT belvaro_%1").arg(m_transactionDepth));
+    ++m_transactionDepth;
+}
+
+void Database::commit() {
+    if (m_transactionDepth <= 0)
+        return;
+    --m_transactionDepth;
+    if (m_transactionDepth == 0)
+        execute(QStringLiteral("COMMIT"));
+    else
+        execute(QStringLiteral("RELEASE SAVEPOINT belvaro_%1").arg(m_transactionDepth));
+}
+
+void Database::rollback() {
+    if (m_transactionDepth <= 0)
+        return;
+    --m_transactionDepth;
+    if (m_transactionDepth == 0) {
+        execute(QStringLiteral("ROLLBACK"));
+    } else {
+        execute(QStringLiteral("ROLLBACK TO SAVEPOINT belvaro_%1").arg(m_transactionDepth));
+        execute(QStringLiteral("RELEASE SAVEPOINT belvaro_%1").arg(m_transactionDepth));
+    }
+}
+
+Transaction::Transaction(Database &db)
+    : m_db(db) {
+    m_db.beginTransaction();
+}
+
+Transaction::~Transaction() {
+    if (!m_open)
+        return;
+    try {
+        m_db.rollback();
+    } catch (const DatabaseError &) {
+        // A failed rollback leaves the engine to roll back when the connection closes.
+    }
+}
+
+void Transaction::commit() {
+    m_db.commit();
+    m_open = false;
+}

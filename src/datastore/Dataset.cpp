@@ -1,0 +1,798 @@
+#include "Dataset.h"
+
+#include "Database.h"
+#include "DatabaseError.h"
+#include "SqlDialect.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+// Rows fetched together when a list needs a row that is not cached yet.
+constexpr int PageBefore = 10;
+constexpr int PageAfter = 40;
+// The cache is dropped and refilled when it grows past this many rows.
+constexpr int CacheLimit = 4000;
+
+FieldInfo::Kind kindOfDeclaredType(const QString &declared) {
+    const QString t = declared.toUpper();
+    if (t.contains(u"BOOLINT"))
+        return FieldInfo::Kind::Bool;
+    if (t.contains(u"DATETEXT"))
+        return FieldInfo::Kind::Date;
+    if (t.contains(u"INT"))
+        return FieldInfo::Kind::Integer;
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB"))
+        return FieldInfo::Kind::Real;
+    return FieldInfo::Kind::Text;
+}
+
+} // namespace
+
+Dataset::Dataset(Database &db, const QString &name, const QString &table, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_table(table) {
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+QString Dataset::keyField() const {
+    return m_keyIndex >= 0 ? m_fields.at(m_keyIndex).name : QString();
+}
+
+QString Dataset::quoted(const QString &field) const {
+    return m_db.dialect().quoteIdentifier(field);
+}
+
+void Dataset::setHiddenFields(const QStringList &fields) {
+    m_hidden = fields;
+    m_fields.clear();
+}
+
+void Dataset::setMasterLink(Dataset *master, const QString &detailField, const QString &masterField) {
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_detailField = detailField;
+    m_masterField = masterField;
+    if (m_master) {
+        connect(m_master, &Dataset::afterScroll, this, &Dataset::onMasterScrolled);
+        connect(m_master, &Dataset::stateChanged, this, &Dataset::onMasterStateChanged);
+    }
+}
+
+void Dataset::loadFields() {
+    if (!m_fields.isEmpty())
+        return;
+    QSqlQuery q = m_db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(m_table) + u')');
+    m_db.exec(q);
+    QHash<QString, int> lengths;
+    {
+        // Text limits are the named length checks of the table's own definition.
+        const QString sql =
+            m_db.scalar(QStringLiteral(
+                            "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                        {m_table})
+                .toString();
+        static const QRegularExpression limit(QStringLiteral(R"(length\((\w+)\)\s*<=\s*(\d+))"));
+        for (auto it = limit.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            lengths.insert(m.captured(1).toLower(), m.captured(2).toInt());
+        }
+    }
+    QList<FieldInfo> fields;
+    int keyIndex = -1;
+    while (q.next()) {
+        FieldInfo f;
+        f.name = q.value(1).toString();
+        f.kind = kindOfDeclaredType(q.value(2).toString());
+        f.maxLength = lengths.value(f.name.toLower(), 0);
+        const bool isKey = q.value(5).toInt() == 1;
+        if (!isKey && m_hidden.contains(f.name, Qt::CaseInsensitive))
+            continue;
+        if (isKey)
+            keyIndex = static_cast<int>(fields.size());
+        fields.append(f);
+    }
+    if (fields.isEmpty())
+        throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table + QStringLiteral("\" gibt es nicht."));
+    if (keyIndex < 0)
+        throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table +
+                            QStringLiteral("\" hat keinen Schlüssel."));
+    m_fields = fields;
+    m_keyIndex = keyIndex;
+    m_fieldByLowerName.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fieldByLowerName.insert(m_fields.at(i).name.toLower(), i);
+
+    // A trigram search index <table>_fts, when the schema has one.
+    m_ftsTable.clear();
+    m_ftsColumns.clear();
+    const QString fts =
+        m_db.scalar(QStringLiteral(
+                        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                    {QVariant(m_table + QStringLiteral("_fts"))})
+            .toString();
+    if (!fts.isEmpty()) {
+        QSqlQuery cols = m_db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(fts) + u')');
+        m_db.exec(cols);
+        while (cols.next())
+            m_ftsColumns.append(cols.value(1).toString());
+        m_ftsTable = fts;
+    }
+}
+
+int Dataset::fieldIndex(const QString &name) const {
+    return m_fieldByLowerName.value(name.toLower(), -1);
+}
+
+const FieldInfo *Dataset::field(const QString &name) const {
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &m_fields.at(i);
+}
+
+QString Dataset::selectList() const {
+    QStringList cols;
+    for (const FieldInfo &f : m_fields)
+        cols.append(quoted(f.name));
+    return cols.join(QStringLiteral(", "));
+}
+
+QString Dataset::whereClause(QVariantList &binds) const {
+    QStringList parts;
+    auto requireField = [this](const QString &name) -> const FieldInfo & {
+        const FieldInfo *f = field(name);
+        if (!f)
+            throw DatabaseError(QStringLiteral("Das Feld \"") + name + QStringLiteral("\" gibt es in \"") +
+                                objectName() + QStringLiteral("\" nicht."));
+        return *f;
+    };
+
+    if (m_master) {
+        const FieldInfo &detail = requireField(m_detailField);
+        const QVariant key = m_master->hasCurrentRow() && m_master->state() != State::Insert
+                                 ? m_master->value(m_masterField)
+                                 : QVariant();
+        if (key.isNull()) {
+            parts.append(QStringLiteral("0"));
+        } else {
+            parts.append(quoted(detail.name) + QStringLiteral(" = ?"));
+            binds.append(toStorage(detail, key));
+        }
+    }
+
+    if (m_filtered) {
+        for (const DatasetFilter::Condition &c : m_filter.conditions()) {
+            switch (c.kind) {
+            case DatasetFilter::Condition::Kind::Equals: {
+                const FieldInfo &f = requireField(c.fields.value(0));
+                const QVariant v = toStorage(f, c.value);
+                if (v.isNull()) {
+                    parts.append(quoted(f.name) + QStringLiteral(" IS NULL"));
+                } else {
+                    parts.append(quoted(f.name) + QStringLiteral(" = ?"));
+                    binds.append(v);
+                }
+                break;
+            }
+            case DatasetFilter::Condition::Kind::DateRange: {
+                const FieldInfo &f = requireField(c.fields.value(0));
+                parts.append(QStringLiteral("(") + quoted(f.name) + QStringLiteral(" >= ? AND ") +
+                             quoted(f.name) + QStringLiteral(" <= ?)"));
+                binds.append(c.from.toString(Qt::ISODate));
+                binds.append(c.to.toString(Qt::ISODate));
+                break;
+            }
+            case DatasetFilter::Condition::Kind::ContainsAny: {
+                const QString needle = c.value.toString();
+                if (needle.isEmpty() || c.fields.isEmpty())
+                    break;
+                QStringList exprs;
+                bool indexed =
+                    !m_ftsTable.isEmpty() && needle.toUcs4().size() >= SqlDialect::MinIndexedNeedle;
+                QStringList ftsCols;
+                for (const QString &name : c.fields) {
+                    const FieldInfo &f = requireField(name);
+                    exprs.append(f.kind == FieldInfo::Kind::Date
+                                     ? m_db.dialect().dateSearchText(quoted(f.name))
+                                     : quoted(f.name));
+                    const auto it =
+                        std::find_if(m_ftsColumns.cbegin(), m_ftsColumns.cend(), [&](const QString &col) {
+                            return col.compare(f.name, Qt::CaseInsensitive) == 0;
+                        });
+                    if (it == m_ftsColumns.cend())
+                        indexed = false;
+                    else
+                        ftsCols.append(*it);
+                }
+                parts.append(indexed ? m_db.dialect().containsAnyIndexed(
+                                           quoted(keyField()), quoted(m_ftsTable), ftsCols, needle, binds)
+                                     : m_db.dialect().containsAny(exprs, needle, binds));
+                break;
+            }
+            }
+        }
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+QString Dataset::orderClause() const {
+    QStringList terms;
+    for (const SortTerm &t : m_sort.terms())
+        terms.append(quoted(field(t.field)->name) +
+                     (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    terms.append(quoted(keyField()) + QStringLiteral(" ASC"));
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+void Dataset::loadKeys() {
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT ") + quoted(keyField()) + QStringLiteral(" FROM ") +
+                        quoted(m_table) + whereClause(binds) + orderClause();
+    QSqlQuery q = m_db.prepare(sql);
+    m_db.exec(q, binds);
+    QVector<qint64> keys;
+    while (q.next())
+        keys.append(q.value(0).toLongLong());
+    m_keys = std::move(keys);
+    m_indexOfKey.clear();
+    m_cache.clear();
+}
+
+int Dataset::indexOfKey(qint64 key) const {
+    if (m_indexOfKey.isEmpty() && !m_keys.isEmpty()) {
+        m_indexOfKey.reserve(m_keys.size());
+        for (int i = 0; i < m_keys.size(); ++i)
+            m_indexOfKey.insert(m_keys.at(i), i);
+    }
+    return m_indexOfKey.value(key, -1);
+}
+
+void Dataset::setFilter(const DatasetFilter &filter) {
+    m_filter = filter;
+    if (m_filtered && isActive()) {
+        checkBrowseMode();
+        loadKeys();
+        emit rowsReset();
+        setPosition(m_keys.isEmpty() ? -1 : 0);
+    }
+}
+
+void Dataset::setFiltered(bool on) {
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (isActive()) {
+        checkBrowseMode();
+        loadKeys();
+        emit rowsReset();
+        setPosition(m_keys.isEmpty() ? -1 : 0);
+    }
+}
+
+bool Dataset::setSort(const SortList &sort) {
+    if (m_fields.isEmpty())
+        loadFields();
+    bool valid = true;
+    for (const SortTerm &t : sort.terms())
+        valid = valid && field(t.field) != nullptr;
+    m_sort = valid ? sort : SortList();
+    if (isActive()) {
+        checkBrowseMode();
+        loadKeys();
+        emit rowsReset();
+        setPosition(m_keys.isEmpty() ? -1 : 0);
+    }
+    return valid;
+}
+
+void Dataset::open() {
+    if (isActive())
+        return;
+    loadFields();
+    if (!m_sort.isEmpty())
+        setSort(SortList(m_sort)); // checks a sort set before the fields were known
+    loadKeys();
+    setState(State::Browse);
+    emit rowsReset();
+    setPosition(m_keys.isEmpty() ? -1 : 0);
+    m_bof = true;
+}
+
+void Dataset::close() {
+    if (!isActive())
+        return;
+    m_buffer.clear();
+    m_modified = false;
+    m_keys.clear();
+    m_indexOfKey.clear();
+    m_cache.clear();
+    m_pos = -1;
+    m_eof = m_bof = true;
+    setState(State::Inactive);
+    emit rowsReset();
+}
+
+void Dataset::refresh() {
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    const qint64 key = currentKey();
+    loadKeys();
+    emit rowsReset();
+    const int index = key >= 0 ? indexOfKey(key) : -1;
+    if (index >= 0)
+        setPosition(index, false);
+    else
+        setPosition(m_keys.isEmpty() ? -1 : 0);
+}
+
+qint64 Dataset::currentKey() const {
+    return (m_pos >= 0 && m_pos < m_keys.size()) ? m_keys.at(m_pos) : -1;
+}
+
+void Dataset::setPosition(int index, bool notify) {
+    m_pos = index;
+    m_bof = m_eof = index < 0;
+    if (notify)
+        emit afterScroll();
+}
+
+void Dataset::first() {
+    checkBrowseMode();
+    setPosition(m_keys.isEmpty() ? -1 : 0);
+    m_bof = true;
+}
+
+void Dataset::last() {
+    checkBrowseMode();
+    setPosition(m_keys.isEmpty() ? -1 : static_cast<int>(m_keys.size()) - 1);
+    m_bof = m_keys.isEmpty();
+    m_eof = true;
+}
+
+void Dataset::next() {
+    checkBrowseMode();
+    if (m_pos >= 0 && m_pos < m_keys.size() - 1) {
+        setPosition(m_pos + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior() {
+    checkBrowseMode();
+    if (m_pos > 0) {
+        setPosition(m_pos - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::moveTo(int index) {
+    if (index < 0 || index >= m_keys.size())
+        return;
+    checkBrowseMode();
+    if (index != m_pos) {
+        setPosition(index);
+        m_bof = m_eof = false;
+    }
+}
+
+bool Dataset::locate(const QString &fieldName, const QVariant &value) {
+    if (!isActive() || m_keys.isEmpty())
+        return false;
+    const FieldInfo *f = field(fieldName);
+    if (!f)
+        return false;
+    int index = -1;
+    if (f == &m_fields.at(m_keyIndex)) {
+        bool ok = false;
+        const qint64 key = value.toLongLong(&ok);
+        index = ok ? indexOfKey(key) : -1;
+    } else {
+        QVariantList binds;
+        QString where = whereClause(binds);
+        const QVariant v = toStorage(*f, value);
+        const QString cond =
+            quoted(f->name) + (v.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + cond;
+        if (!v.isNull())
+            binds.append(v);
+        QSqlQuery q = m_db.prepare(QStringLiteral("SELECT ") + quoted(keyField()) + QStringLiteral(" FROM ") +
+                                   quoted(m_table) + where + orderClause());
+        m_db.exec(q, binds);
+        // Rows appended since the last read stand at the end, so take the
+        // match that comes first in this cursor's own order.
+        while (q.next()) {
+            const int i = indexOfKey(q.value(0).toLongLong());
+            if (i >= 0 && (index < 0 || i < index))
+                index = i;
+            if (index == 0)
+                break;
+        }
+    }
+    if (index < 0)
+        return false;
+    checkBrowseMode();
+    if (index != m_pos)
+        setPosition(index);
+    m_bof = m_eof = false;
+    return true;
+}
+
+QVariant Dataset::lookup(const QString &keyFieldName, const QVariant &keyValue,
+                         const QString &resultField) const {
+    if (!isActive() || m_keys.isEmpty())
+        return {};
+    const FieldInfo *k = field(keyFieldName);
+    const FieldInfo *r = field(resultField);
+    if (!k || !r)
+        return {};
+    QVariantList binds;
+    QString where = whereClause(binds);
+    const QVariant v = toStorage(*k, keyValue);
+    if (v.isNull())
+        return {};
+    const QString cond = quoted(k->name) + QStringLiteral(" = ?");
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + cond;
+    binds.append(v);
+    QSqlQuery q = m_db.prepare(QStringLiteral("SELECT ") + quoted(r->name) + QStringLiteral(" FROM ") +
+                               quoted(m_table) + where + orderClause() + QStringLiteral(" LIMIT 1"));
+    m_db.exec(q, binds);
+    return q.next() ? fromStorage(*r, q.value(0)) : QVariant();
+}
+
+void Dataset::fetchAround(int row) const {
+    if (m_cache.size() > CacheLimit)
+        m_cache.clear();
+    const int from = std::max(0, row - PageBefore);
+    const int to = std::min(static_cast<int>(m_keys.size()), row + PageAfter);
+    QVariantList keys;
+    for (int i = from; i < to; ++i) {
+        if (!m_cache.contains(m_keys.at(i)))
+            keys.append(m_keys.at(i));
+    }
+    if (keys.isEmpty())
+        return;
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < keys.size(); ++i)
+        marks += QStringLiteral(", ?");
+    QSqlQuery q =
+        m_db.prepare(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table) +
+                     QStringLiteral(" WHERE ") + quoted(keyField()) + QStringLiteral(" IN (") + marks + u')');
+    m_db.exec(q, keys);
+    while (q.next()) {
+        QVector<QVariant> values(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            values[i] = fromStorage(m_fields.at(i), q.value(i));
+        m_cache.insert(values.at(m_keyIndex).toLongLong(), std::move(values));
+    }
+}
+
+const QVector<QVariant> *Dataset::cachedRow(qint64 key) const {
+    auto it = m_cache.constFind(key);
+    if (it == m_cache.constEnd()) {
+        const int row = indexOfKey(key);
+        if (row < 0)
+            return nullptr;
+        fetchAround(row);
+        it = m_cache.constFind(key);
+        if (it == m_cache.constEnd())
+            return nullptr; // deleted behind this cursor's back
+    }
+    return &it.value();
+}
+
+QVariant Dataset::valueAt(int row, int index) const {
+    if (row < 0 || row >= m_keys.size() || index < 0 || index >= m_fields.size())
+        return {};
+    if (row == m_pos && (m_state == State::Edit))
+        return m_buffer.value(index);
+    const QVector<QVariant> *values = cachedRow(m_keys.at(row));
+    return values ? values->at(index) : QVariant();
+}
+
+bool Dataset::hasCurrentRow() const {
+    return isActive() && (m_state == State::Insert || (m_pos >= 0 && m_pos < m_keys.size()));
+}
+
+bool Dataset::hasField(const QString &name) const {
+    return !name.isEmpty() && fieldIndex(name) >= 0;
+}
+
+QVariant Dataset::fieldValue(const QString &name) const {
+    return value(name);
+}
+
+QVariant Dataset::value(const QString &name) const {
+    const int i = fieldIndex(name);
+    if (i < 0 || !hasCurrentRow())
+        return {};
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.value(i);
+    const QVector<QVariant> *values = cachedRow(m_keys.at(m_pos));
+    return values ? values->at(i) : QVariant();
+}
+
+void Dataset::setValue(const QString &name, const QVariant &value) {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("Das Feld \"") + name + QStringLiteral("\" gibt es in \"") +
+                            objectName() + QStringLiteral("\" nicht."));
+    if (i == m_keyIndex)
+        throw DatabaseError(QStringLiteral("Das Feld \"") + name +
+                            QStringLiteral("\" wird von der Datenbank vergeben."));
+    if (m_state == State::Inactive)
+        throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
+    if (m_state == State::Browse)
+        edit();
+    const QVariant normalized = fromStorage(m_fields.at(i), toStorage(m_fields.at(i), value));
+    if (m_buffer.at(i) == normalized && m_buffer.at(i).isNull() == normalized.isNull())
+        return;
+    m_buffer[i] = normalized;
+    m_modified = true;
+    emit fieldChanged(m_fields.at(i).name);
+}
+
+void Dataset::setState(State s) {
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+void Dataset::append() {
+    if (!isActive())
+        throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
+    checkBrowseMode();
+    m_buffer = QVector<QVariant>(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).kind == FieldInfo::Kind::Bool)
+            m_buffer[i] = false;
+    }
+    if (m_master) {
+        const int link = fieldIndex(m_detailField);
+        if (link >= 0 && m_master->hasCurrentRow())
+            m_buffer[link] = fromStorage(m_fields.at(link), m_master->value(m_masterField));
+    }
+    m_modified = false;
+    setState(State::Insert);
+    emit afterScroll();
+}
+
+void Dataset::edit() {
+    if (!isActive())
+        throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_keys.isEmpty()) {
+        append();
+        return;
+    }
+    const QVector<QVariant> *values = cachedRow(m_keys.at(m_pos));
+    if (!values)
+        throw DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen gelöscht."));
+    m_buffer = *values;
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void Dataset::post() {
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const QString failure = QStringLiteral("Der Datensatz kann nicht gespeichert werden: ");
+    if (m_state == State::Insert) {
+        QStringList cols;
+        QVariantList binds;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (i == m_keyIndex || m_buffer.at(i).isNull())
+                continue;
+            cols.append(quoted(m_fields.at(i).name));
+            binds.append(toStorage(m_fields.at(i), m_buffer.at(i)));
+        }
+        QString sql = QStringLiteral("INSERT INTO ") + quoted(m_table);
+        if (cols.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                   marks.join(QStringLiteral(", ")) + u')';
+        }
+        QSqlQuery q = m_db.prepare(sql);
+        try {
+            m_db.exec(q, binds);
+        } catch (const DatabaseError &e) {
+            throw DatabaseError(failure + e.text());
+        }
+        // A new row stands at the end until the rows are read again, also
+        // when the filter would not show it.
+        const qint64 key = q.lastInsertId().toLongLong();
+        m_keys.append(key);
+        if (!m_indexOfKey.isEmpty())
+            m_indexOfKey.insert(key, static_cast<int>(m_keys.size()) - 1);
+        m_buffer.clear();
+        m_modified = false;
+        m_pos = static_cast<int>(m_keys.size()) - 1;
+        m_bof = m_pos == 0;
+        m_eof = true;
+        setState(State::Browse);
+        emit rowsReset();
+        emit afterScroll();
+        return;
+    }
+
+    // Edit: write the changed fields of the row.
+    const QVector<QVariant> *before = cachedRow(m_keys.at(m_pos));
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (i == m_keyIndex)
+            continue;
+        const QVariant &now = m_buffer.at(i);
+        if (before && before->at(i) == now && before->at(i).isNull() == now.isNull())
+            continue;
+        sets.append(quoted(m_fields.at(i).name) + QStringLiteral(" = ?"));
+        binds.append(toStorage(m_fields.at(i), now));
+    }
+    if (!sets.isEmpty()) {
+        binds.append(m_keys.at(m_pos));
+        QSqlQuery q = m_db.prepare(QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") +
+                                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                   quoted(keyField()) + QStringLiteral(" = ?"));
+        try {
+            m_db.exec(q, binds);
+        } catch (const DatabaseError &e) {
+            throw DatabaseError(failure + e.text());
+        }
+        if (q.numRowsAffected() == 0)
+            throw DatabaseError(failure + QStringLiteral("Der Datensatz wurde inzwischen gelöscht."));
+    }
+    m_cache.remove(m_keys.at(m_pos));
+    m_buffer.clear();
+    m_modified = false;
+    setState(State::Browse);
+    emit rowChanged(m_pos);
+}
+
+void Dataset::cancel() {
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool wasInsert = m_state == State::Insert;
+    m_buffer.clear();
+    m_modified = false;
+    setState(State::Browse);
+    if (wasInsert)
+        emit afterScroll();
+    else
+        emit rowChanged(m_pos);
+}
+
+void Dataset::remove() {
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (!isActive() || m_keys.isEmpty() || m_pos < 0)
+        return;
+    m_buffer.clear();
+    m_modified = false;
+    setState(State::Browse);
+    const qint64 key = m_keys.at(m_pos);
+    m_db.execute(QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") +
+                     quoted(keyField()) + QStringLiteral(" = ?"),
+                 {key});
+    m_keys.removeAt(m_pos);
+    m_indexOfKey.clear();
+    m_cache.remove(key);
+    emit rowsReset();
+    setPosition(std::min(m_pos, static_cast<int>(m_keys.size()) - 1));
+}
+
+void Dataset::checkBrowseMode() {
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::onMasterScrolled() {
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    loadKeys();
+    emit rowsReset();
+    setPosition(m_keys.isEmpty() ? -1 : 0);
+}
+
+void Dataset::onMasterStateChanged() {
+    // A new master row gets its key when it is posted; the details follow then.
+    if (isActive() && m_master && m_master->state() == State::Browse)
+        onMasterScrolled();
+}
+
+QVariant Dataset::fromStorage(const FieldInfo &f, const QVariant &raw) const {
+    if (raw.isNull() || !raw.isValid())
+        return {};
+    switch (f.kind) {
+    case FieldInfo::Kind::Integer:
+        return QVariant(static_cast<int>(raw.toLongLong()));
+    case FieldInfo::Kind::Real:
+        return QVariant(raw.toDouble());
+    case FieldInfo::Kind::Bool:
+        return QVariant(raw.toLongLong() != 0);
+    case FieldInfo::Kind::Date: {
+        if (raw.metaType().id() == QMetaType::QDate)
+            return raw;
+        const QDate d = QDate::fromString(raw.toString(), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldInfo::Kind::Text:
+        return QVariant(raw.toString());
+    }
+    return raw;
+}
+
+QVariant Dataset::toStorage(const FieldInfo &f, const QVariant &value) const {
+    if (value.isNull() || !value.isValid())
+        return {};
+    const auto invalid = [&]() {
+        return DatabaseError(QStringLiteral("Der Wert \"") + value.toString() +
+                             QStringLiteral("\" passt nicht in das Feld \"") + f.name +
+                             QStringLiteral("\"."));
+    };
+    switch (f.kind) {
+    case FieldInfo::Kind::Integer: {
+        if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
+            return {};
+        bool ok = false;
+        const qlonglong v = value.toLongLong(&ok);
+        if (!ok)
+            throw invalid();
+        return QVariant(v);
+    }
+    case FieldInfo::Kind::Real: {
+        if (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())
+            return {};
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok)
+            throw invalid();
+        return QVariant(v);
+    }
+    case FieldInfo::Kind::Bool:
+        return QVariant(value.toBool() ? 1 : 0);
+    case FieldInfo::Kind::Date: {
+        QDate d = value.metaType().id() == QMetaType::QDate ? value.toDate() : QDate();
+        if (value.metaType().id() == QMetaType::QDateTime)
+            d = value.toDateTime().date();
+        if (value.metaType().id() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return {};
+            d = QDate::fromString(s, Qt::ISODate);
+            if (!d.isValid())
+                d = QDate::fromString(s, QStringLiteral("d.M.yyyy"));
+        }
+        if (!d.isValid())
+            throw invalid();
+        return QVariant(d.toString(Qt::ISODate));
+    }
+    case FieldInfo::Kind::Text:
+        return QVariant(value.toString());
+    }
+    return value;
+}

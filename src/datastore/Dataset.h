@@ -1,0 +1,162 @@
+#pragma once
+
+#include "DatasetFilter.h"
+#include "RowReader.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class Database;
+
+// One field of a dataset, with the kind the program reads it as.
+struct FieldInfo {
+    enum class Kind { Integer, Real, Text, Date, Bool };
+    QString name;
+    Kind kind = Kind::Text;
+    int maxLength = 0; // 0: no limit
+};
+
+// A cursor over one table: a current row, the states browse, edit and insert
+// with an edit buffer, a structured filter, a sort list and an optional
+// master-detail link. It holds only the keys of the visible rows, in order,
+// and fetches rows by key as they are needed, so a table of a few hundred
+// thousand rows opens and scrolls like a small one.
+class Dataset : public QObject, public RowReader {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    Dataset(Database &db, const QString &name, const QString &table, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+    QString table() const { return m_table; }
+    QString keyField() const;
+
+    // Fields of the table that this cursor does not show.
+    void setHiddenFields(const QStringList &fields);
+
+    // Shows only the rows whose detailField equals the master's masterField.
+    void setMasterLink(Dataset *master, const QString &detailField, const QString &masterField);
+    Dataset *master() const { return m_master; }
+
+    void setFilter(const DatasetFilter &filter);
+    const DatasetFilter &filter() const { return m_filter; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+
+    // Replaces the sort order. A list that names a field the table does not
+    // have is refused (false) and the cursor falls back to the natural order.
+    bool setSort(const SortList &sort);
+    bool setSortText(const QString &text) { return setSort(SortList::parse(text)); }
+    const SortList &sort() const { return m_sort; }
+
+    void open();
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    // Reads the rows again; the current row stays when it is still there.
+    void refresh();
+
+    int recordCount() const { return static_cast<int>(m_keys.size()); }
+    bool isEmpty() const { return m_keys.isEmpty(); }
+    int currentIndex() const { return m_pos; }
+    qint64 currentKey() const;
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    void first();
+    void prior();
+    void next();
+    void last();
+    void moveTo(int index);
+    // Moves to the first row (in the cursor's order) whose field equals value.
+    bool locate(const QString &field, const QVariant &value);
+    // The result field of the first visible row whose key field equals keyValue,
+    // without moving; an invalid QVariant when there is none.
+    QVariant lookup(const QString &keyField, const QVariant &keyValue, const QString &resultField) const;
+
+    const QList<FieldInfo> &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const;
+    const FieldInfo *field(const QString &name) const;
+
+    // The field of the current row (of the edit buffer while editing).
+    QVariant value(const QString &name) const;
+    // Changes a field of the current row; in browse state the row goes into edit first.
+    void setValue(const QString &name, const QVariant &value);
+    // A field of any visible row, for lists.
+    QVariant valueAt(int row, int fieldIndex) const;
+
+    State state() const { return m_state; }
+    bool isModified() const { return m_modified; }
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    // Posts a changed row and drops an unchanged one; called before every move.
+    void checkBrowseMode();
+
+    // RowReader
+    bool hasCurrentRow() const override;
+    bool hasField(const QString &name) const override;
+    QVariant fieldValue(const QString &name) const override;
+
+signals:
+    // The current row changed, including when the cursor is opened.
+    void afterScroll();
+    void stateChanged(Dataset::State state);
+    // A field of the current row changed while editing.
+    void fieldChanged(const QString &field);
+    // The visible rows were read again or changed in number.
+    void rowsReset();
+    // One visible row changed its values.
+    void rowChanged(int row);
+
+private:
+    void loadFields();
+    void loadKeys();
+    void setPosition(int index, bool notify = true);
+    void setState(State s);
+    void fetchAround(int row) const;
+    const QVector<QVariant> *cachedRow(qint64 key) const;
+    QString whereClause(QVariantList &binds) const;
+    QString orderClause() const;
+    QString selectList() const;
+    QVariant fromStorage(const FieldInfo &f, const QVariant &raw) const;
+    QVariant toStorage(const FieldInfo &f, const QVariant &value) const;
+    int indexOfKey(qint64 key) const;
+    void onMasterScrolled();
+    void onMasterStateChanged();
+    QString quoted(const QString &field) const;
+
+    Database &m_db;
+    QString m_table;
+    QStringList m_hidden;
+    QList<FieldInfo> m_fields;
+    QHash<QString, int> m_fieldByLowerName;
+    int m_keyIndex = -1;
+    QString m_ftsTable;
+    QStringList m_ftsColumns;
+
+    QPointer<Dataset> m_master;
+    QString m_detailField;
+    QString m_masterField;
+
+    DatasetFilter m_filter;
+    bool m_filtered = false;
+    SortList m_sort;
+
+    State m_state = State::Inactive;
+    QVector<qint64> m_keys;
+    mutable QHash<qint64, int> m_indexOfKey; // built when first needed
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    mutable QHash<qint64, QVector<QVariant>> m_cache;
+    QVector<QVariant> m_buffer;
+    bool m_modified = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Everything the program writes in the SQL of one database engine, so that a
+// second engine only needs a dialect of its own. The search conditions here
+// match the user's text as a literal, without regard to case.
+class SqlDialect {
+public:
+    virtual ~SqlDialect() = default;
+
+    virtual QString quoteIdentifier(const QString &name) const;
+    // The text a date column shows when searched: the short German date, 24.12.2010.
+    virtual QString dateSearchText(const QString &quotedColumn) const;
+    // A condition that is true when any of columns (already quoted expressions)
+    // contains needle. Appends its bound values to binds.
+    virtual QString containsAny(const QStringList &columnExpressions, const QString &needle,
+                                QVariantList &binds) const;
+    // A condition that uses the trigram index ftsTable over ftsColumns (quoted).
+    // Only valid for needles of at least three characters.
+    virtual QString containsAnyIndexed(const QString &keyColumn, const QString &ftsTable,
+                                       const QStringList &ftsColumns, const QString &needle,
+                                       QVariantList &binds) const;
+    // The shortest needle the trigram index can answer.
+    static constexpr int MinIndexedNeedle = 3;
+};
