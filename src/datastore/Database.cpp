@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseError.h"
+#include "SchemaSql.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
@@ -13,14 +14,16 @@
 
 namespace {
 
-QString engineText(const QSqlError &error) {
+QString engineText(const QSqlError &error)
+{
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.driverText();
     return text;
 }
 
-sqlite3 *rawHandle(const QSqlDatabase &db) {
+sqlite3 *rawHandle(const QSqlDatabase &db)
+{
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
@@ -31,21 +34,26 @@ sqlite3 *rawHandle(const QSqlDatabase &db) {
 
 Database::Database(QString connectionName)
     : m_connectionName(std::move(connectionName))
-    , m_dialect(std::make_unique<SqlDialect>()) {}
+    , m_dialect(std::make_unique<SqlDialect>())
+{}
 
-Database::~Database() {
+Database::~Database()
+{
     close();
 }
 
-QSqlDatabase Database::connection() const {
+QSqlDatabase Database::connection() const
+{
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-bool Database::isOpen() const {
+bool Database::isOpen() const
+{
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-void Database::open(const QString &path) {
+void Database::open(const QString &path)
+{
     close();
     const QFileInfo info(path);
     const bool isNew = !info.exists() || (info.isFile() && info.size() == 0);
@@ -70,8 +78,7 @@ void Database::open(const QString &path) {
     try {
         sqlite3 *handle = rawHandle(connection());
         if (!handle || !registerBelvaroFunctions(handle))
-            throw DatabaseError(
-                QStringLiteral("Die Suchfunktion der Datenbank konnte nicht eingerichtet werden."));
+            throw DatabaseError(QStringLiteral("Die Suchfunktion der Datenbank konnte nicht eingerichtet werden."));
         if (isNew)
             createSchema();
         else
@@ -85,7 +92,8 @@ void Database::open(const QString &path) {
     }
 }
 
-void Database::close() {
+void Database::close()
+{
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -96,11 +104,9 @@ void Database::close() {
     m_transactionDepth = 0;
 }
 
-void Database::createSchema() {
-    QFile file(QStringLiteral(":/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("Das Datenbankschema fehlt im Programm."));
-    const QByteArray script = file.readAll();
+void Database::createSchema()
+{
+    const QByteArray script(BelvaroSchemaSql);
     sqlite3 *handle = rawHandle(connection());
     char *message = nullptr;
     // The whole schema or nothing: a half-created file must not look like a database.
@@ -113,19 +119,21 @@ void Database::createSchema() {
     }
 }
 
-void Database::checkIsProgramDatabase() {
+void Database::checkIsProgramDatabase()
+{
     // Reading the schema is the first real access; a file that is no SQLite
     // database fails here with the engine's own text.
     const QVariant version = scalar(QStringLiteral("PRAGMA user_version"));
-    const QVariant settings = scalar(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-        "('tblVorgang', 'tblVorgangsArtikel', 'tblKunden', 'tblArtikel', 'tblSettings', 'tblStatus', "
-        "'tblVorgangsart', 'tblZahlung', 'tblAnrede', 'tblEinheit', 'tblUSt')"));
+    const QVariant settings = scalar(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "('tblVorgang', 'tblVorgangsArtikel', 'tblKunden', 'tblArtikel', 'tblSettings', 'tblStatus', "
+                       "'tblVorgangsart', 'tblZahlung', 'tblAnrede', 'tblEinheit', 'tblUSt')"));
     if (version.toInt() < 1 || settings.toInt() != 11)
         throw DatabaseError(QStringLiteral("Die Datei ist keine Belvaro-Datenbank."));
 }
 
-QSqlQuery Database::prepare(const QString &sql) const {
+QSqlQuery Database::prepare(const QString &sql) const
+{
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -133,20 +141,23 @@ QSqlQuery Database::prepare(const QString &sql) const {
     return query;
 }
 
-void Database::exec(QSqlQuery &query, const QVariantList &values) const {
+void Database::exec(QSqlQuery &query, const QVariantList &values) const
+{
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
     if (!query.exec())
         throw DatabaseError(engineText(query.lastError()));
 }
 
-int Database::execute(const QString &sql, const QVariantList &values) const {
+int Database::execute(const QString &sql, const QVariantList &values) const
+{
     QSqlQuery query = prepare(sql);
     exec(query, values);
     return query.numRowsAffected();
 }
 
-QVariant Database::scalar(const QString &sql, const QVariantList &values) const {
+QVariant Database::scalar(const QString &sql, const QVariantList &values) const
+{
     QSqlQuery query = prepare(sql);
     exec(query, values);
     if (!query.next())
@@ -154,7 +165,8 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const 
     return query.value(0);
 }
 
-void Database::beginTransaction() {
+void Database::beginTransaction()
+{
     // Nested business operations share the outer transaction through savepoints.
     // The outer one takes the write lock at once, so two programs on one file
     // never interleave their read-and-advance steps.
@@ -165,7 +177,8 @@ void Database::beginTransaction() {
     ++m_transactionDepth;
 }
 
-void Database::commit() {
+void Database::commit()
+{
     if (m_transactionDepth <= 0)
         return;
     --m_transactionDepth;
@@ -175,7 +188,8 @@ void Database::commit() {
         execute(QStringLiteral("RELEASE SAVEPOINT belvaro_%1").arg(m_transactionDepth));
 }
 
-void Database::rollback() {
+void Database::rollback()
+{
     if (m_transactionDepth <= 0)
         return;
     --m_transactionDepth;
@@ -188,11 +202,13 @@ void Database::rollback() {
 }
 
 Transaction::Transaction(Database &db)
-    : m_db(db) {
+    : m_db(db)
+{
     m_db.beginTransaction();
 }
 
-Transaction::~Transaction() {
+Transaction::~Transaction()
+{
     if (!m_open)
         return;
     try {
@@ -202,7 +218,8 @@ Transaction::~Transaction() {
     }
 }
 
-void Transaction::commit() {
+void Transaction::commit()
+{
     m_db.commit();
     m_open = false;
 }

@@ -12,7 +12,8 @@ class SqlDialect;
 // not exist yet creates it with the full schema and the rows every database
 // starts with. Every statement is prepared with bound values; a failure throws
 // DatabaseError with the engine's text.
-class Database {
+class Database
+{
 public:
     explicit Database(QString connectionName = QStringLiteral("belvaro"));
     ~Database();
@@ -58,7 +59,8 @@ private:
 
 // Holds a transaction for one business operation: begun on construction,
 // rolled back on destruction unless commit() was called.
-class Transaction {
+class Transaction
+{
 public:
     explicit Transaction(Database &db);
     ~Transaction();

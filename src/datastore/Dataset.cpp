@@ -17,7 +17,8 @@ constexpr int PageAfter = 40;
 // The cache is dropped and refilled when it grows past this many rows.
 constexpr int CacheLimit = 4000;
 
-FieldInfo::Kind kindOfDeclaredType(const QString &declared) {
+FieldInfo::Kind kindOfDeclaredType(const QString &declared)
+{
     const QString t = declared.toUpper();
     if (t.contains(u"BOOLINT"))
         return FieldInfo::Kind::Bool;
@@ -35,26 +36,31 @@ FieldInfo::Kind kindOfDeclaredType(const QString &declared) {
 Dataset::Dataset(Database &db, const QString &name, const QString &table, QObject *parent)
     : QObject(parent)
     , m_db(db)
-    , m_table(table) {
+    , m_table(table)
+{
     setObjectName(name);
 }
 
 Dataset::~Dataset() = default;
 
-QString Dataset::keyField() const {
+QString Dataset::keyField() const
+{
     return m_keyIndex >= 0 ? m_fields.at(m_keyIndex).name : QString();
 }
 
-QString Dataset::quoted(const QString &field) const {
+QString Dataset::quoted(const QString &field) const
+{
     return m_db.dialect().quoteIdentifier(field);
 }
 
-void Dataset::setHiddenFields(const QStringList &fields) {
+void Dataset::setHiddenFields(const QStringList &fields)
+{
     m_hidden = fields;
     m_fields.clear();
 }
 
-void Dataset::setMasterLink(Dataset *master, const QString &detailField, const QString &masterField) {
+void Dataset::setMasterLink(Dataset *master, const QString &detailField, const QString &masterField)
+{
     if (m_master)
         disconnect(m_master, nullptr, this, nullptr);
     m_master = master;
@@ -66,7 +72,8 @@ void Dataset::setMasterLink(Dataset *master, const QString &detailField, const Q
     }
 }
 
-void Dataset::loadFields() {
+void Dataset::loadFields()
+{
     if (!m_fields.isEmpty())
         return;
     QSqlQuery q = m_db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(m_table) + u')');
@@ -75,9 +82,9 @@ void Dataset::loadFields() {
     {
         // Text limits are the named length checks of the table's own definition.
         const QString sql =
-            m_db.scalar(QStringLiteral(
-                            "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                        {m_table})
+            m_db.scalar(
+                    QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                    {m_table})
                 .toString();
         static const QRegularExpression limit(QStringLiteral(R"(length\((\w+)\)\s*<=\s*(\d+))"));
         for (auto it = limit.globalMatch(sql); it.hasNext();) {
@@ -102,8 +109,7 @@ void Dataset::loadFields() {
     if (fields.isEmpty())
         throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table + QStringLiteral("\" gibt es nicht."));
     if (keyIndex < 0)
-        throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table +
-                            QStringLiteral("\" hat keinen Schlüssel."));
+        throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table + QStringLiteral("\" hat keinen Schlüssel."));
     m_fields = fields;
     m_keyIndex = keyIndex;
     m_fieldByLowerName.clear();
@@ -114,8 +120,7 @@ void Dataset::loadFields() {
     m_ftsTable.clear();
     m_ftsColumns.clear();
     const QString fts =
-        m_db.scalar(QStringLiteral(
-                        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                     {QVariant(m_table + QStringLiteral("_fts"))})
             .toString();
     if (!fts.isEmpty()) {
@@ -127,23 +132,27 @@ void Dataset::loadFields() {
     }
 }
 
-int Dataset::fieldIndex(const QString &name) const {
+int Dataset::fieldIndex(const QString &name) const
+{
     return m_fieldByLowerName.value(name.toLower(), -1);
 }
 
-const FieldInfo *Dataset::field(const QString &name) const {
+const FieldInfo *Dataset::field(const QString &name) const
+{
     const int i = fieldIndex(name);
     return i < 0 ? nullptr : &m_fields.at(i);
 }
 
-QString Dataset::selectList() const {
+QString Dataset::selectList() const
+{
     QStringList cols;
     for (const FieldInfo &f : m_fields)
         cols.append(quoted(f.name));
     return cols.join(QStringLiteral(", "));
 }
 
-QString Dataset::whereClause(QVariantList &binds) const {
+QString Dataset::whereClause(QVariantList &binds) const
+{
     QStringList parts;
     auto requireField = [this](const QString &name) -> const FieldInfo & {
         const FieldInfo *f = field(name);
@@ -182,8 +191,8 @@ QString Dataset::whereClause(QVariantList &binds) const {
             }
             case DatasetFilter::Condition::Kind::DateRange: {
                 const FieldInfo &f = requireField(c.fields.value(0));
-                parts.append(QStringLiteral("(") + quoted(f.name) + QStringLiteral(" >= ? AND ") +
-                             quoted(f.name) + QStringLiteral(" <= ?)"));
+                parts.append(QStringLiteral("(") + quoted(f.name) + QStringLiteral(" >= ? AND ") + quoted(f.name) +
+                             QStringLiteral(" <= ?)"));
                 binds.append(c.from.toString(Qt::ISODate));
                 binds.append(c.to.toString(Qt::ISODate));
                 break;
@@ -193,25 +202,22 @@ QString Dataset::whereClause(QVariantList &binds) const {
                 if (needle.isEmpty() || c.fields.isEmpty())
                     break;
                 QStringList exprs;
-                bool indexed =
-                    !m_ftsTable.isEmpty() && needle.toUcs4().size() >= SqlDialect::MinIndexedNeedle;
+                bool indexed = !m_ftsTable.isEmpty() && needle.toUcs4().size() >= SqlDialect::MinIndexedNeedle;
                 QStringList ftsCols;
                 for (const QString &name : c.fields) {
                     const FieldInfo &f = requireField(name);
-                    exprs.append(f.kind == FieldInfo::Kind::Date
-                                     ? m_db.dialect().dateSearchText(quoted(f.name))
-                                     : quoted(f.name));
-                    const auto it =
-                        std::find_if(m_ftsColumns.cbegin(), m_ftsColumns.cend(), [&](const QString &col) {
-                            return col.compare(f.name, Qt::CaseInsensitive) == 0;
-                        });
+                    exprs.append(f.kind == FieldInfo::Kind::Date ? m_db.dialect().dateSearchText(quoted(f.name))
+                                                                 : quoted(f.name));
+                    const auto it = std::find_if(m_ftsColumns.cbegin(), m_ftsColumns.cend(), [&](const QString &col) {
+                        return col.compare(f.name, Qt::CaseInsensitive) == 0;
+                    });
                     if (it == m_ftsColumns.cend())
                         indexed = false;
                     else
                         ftsCols.append(*it);
                 }
-                parts.append(indexed ? m_db.dialect().containsAnyIndexed(
-                                           quoted(keyField()), quoted(m_ftsTable), ftsCols, needle, binds)
+                parts.append(indexed ? m_db.dialect().containsAnyIndexed(quoted(keyField()), quoted(m_ftsTable),
+                                                                         ftsCols, needle, binds)
                                      : m_db.dialect().containsAny(exprs, needle, binds));
                 break;
             }
@@ -221,19 +227,20 @@ QString Dataset::whereClause(QVariantList &binds) const {
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-QString Dataset::orderClause() const {
+QString Dataset::orderClause() const
+{
     QStringList terms;
     for (const SortTerm &t : m_sort.terms())
-        terms.append(quoted(field(t.field)->name) +
-                     (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+        terms.append(quoted(field(t.field)->name) + (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
     terms.append(quoted(keyField()) + QStringLiteral(" ASC"));
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
-void Dataset::loadKeys() {
+void Dataset::loadKeys()
+{
     QVariantList binds;
-    const QString sql = QStringLiteral("SELECT ") + quoted(keyField()) + QStringLiteral(" FROM ") +
-                        quoted(m_table) + whereClause(binds) + orderClause();
+    const QString sql = QStringLiteral("SELECT ") + quoted(keyField()) + QStringLiteral(" FROM ") + quoted(m_table) +
+                        whereClause(binds) + orderClause();
     QSqlQuery q = m_db.prepare(sql);
     m_db.exec(q, binds);
     QVector<qint64> keys;
@@ -244,7 +251,8 @@ void Dataset::loadKeys() {
     m_cache.clear();
 }
 
-int Dataset::indexOfKey(qint64 key) const {
+int Dataset::indexOfKey(qint64 key) const
+{
     if (m_indexOfKey.isEmpty() && !m_keys.isEmpty()) {
         m_indexOfKey.reserve(m_keys.size());
         for (int i = 0; i < m_keys.size(); ++i)
@@ -253,7 +261,8 @@ int Dataset::indexOfKey(qint64 key) const {
     return m_indexOfKey.value(key, -1);
 }
 
-void Dataset::setFilter(const DatasetFilter &filter) {
+void Dataset::setFilter(const DatasetFilter &filter)
+{
     m_filter = filter;
     if (m_filtered && isActive()) {
         checkBrowseMode();
@@ -263,7 +272,8 @@ void Dataset::setFilter(const DatasetFilter &filter) {
     }
 }
 
-void Dataset::setFiltered(bool on) {
+void Dataset::setFiltered(bool on)
+{
     if (m_filtered == on)
         return;
     m_filtered = on;
@@ -275,28 +285,40 @@ void Dataset::setFiltered(bool on) {
     }
 }
 
-bool Dataset::setSort(const SortList &sort) {
-    if (m_fields.isEmpty())
-        loadFields();
+bool Dataset::setSort(const SortList &sort)
+{
+    // Before the cursor knows its fields the order is kept and checked on open.
     bool valid = true;
-    for (const SortTerm &t : sort.terms())
-        valid = valid && field(t.field) != nullptr;
+    if (!m_fields.isEmpty()) {
+        for (const SortTerm &t : sort.terms())
+            valid = valid && field(t.field) != nullptr;
+    }
     m_sort = valid ? sort : SortList();
     if (isActive()) {
         checkBrowseMode();
         loadKeys();
         emit rowsReset();
         setPosition(m_keys.isEmpty() ? -1 : 0);
+        m_bof = true;
     }
     return valid;
 }
 
-void Dataset::open() {
+bool Dataset::setSortText(const QString &text)
+{
+    bool ok = false;
+    const SortList sort = SortList::parse(text, &ok);
+    const bool valid = setSort(sort);
+    return ok && valid;
+}
+
+void Dataset::open()
+{
     if (isActive())
         return;
     loadFields();
     if (!m_sort.isEmpty())
-        setSort(SortList(m_sort)); // checks a sort set before the fields were known
+        setSort(SortList(m_sort)); // checks an order set before the fields were known
     loadKeys();
     setState(State::Browse);
     emit rowsReset();
@@ -304,7 +326,8 @@ void Dataset::open() {
     m_bof = true;
 }
 
-void Dataset::close() {
+void Dataset::close()
+{
     if (!isActive())
         return;
     m_buffer.clear();
@@ -318,7 +341,8 @@ void Dataset::close() {
     emit rowsReset();
 }
 
-void Dataset::refresh() {
+void Dataset::refresh()
+{
     if (!isActive())
         return;
     checkBrowseMode();
@@ -332,31 +356,36 @@ void Dataset::refresh() {
         setPosition(m_keys.isEmpty() ? -1 : 0);
 }
 
-qint64 Dataset::currentKey() const {
+qint64 Dataset::currentKey() const
+{
     return (m_pos >= 0 && m_pos < m_keys.size()) ? m_keys.at(m_pos) : -1;
 }
 
-void Dataset::setPosition(int index, bool notify) {
+void Dataset::setPosition(int index, bool notify)
+{
     m_pos = index;
     m_bof = m_eof = index < 0;
     if (notify)
         emit afterScroll();
 }
 
-void Dataset::first() {
+void Dataset::first()
+{
     checkBrowseMode();
     setPosition(m_keys.isEmpty() ? -1 : 0);
     m_bof = true;
 }
 
-void Dataset::last() {
+void Dataset::last()
+{
     checkBrowseMode();
     setPosition(m_keys.isEmpty() ? -1 : static_cast<int>(m_keys.size()) - 1);
     m_bof = m_keys.isEmpty();
     m_eof = true;
 }
 
-void Dataset::next() {
+void Dataset::next()
+{
     checkBrowseMode();
     if (m_pos >= 0 && m_pos < m_keys.size() - 1) {
         setPosition(m_pos + 1);
@@ -367,7 +396,8 @@ void Dataset::next() {
     }
 }
 
-void Dataset::prior() {
+void Dataset::prior()
+{
     checkBrowseMode();
     if (m_pos > 0) {
         setPosition(m_pos - 1);
@@ -378,7 +408,8 @@ void Dataset::prior() {
     }
 }
 
-void Dataset::moveTo(int index) {
+void Dataset::moveTo(int index)
+{
     if (index < 0 || index >= m_keys.size())
         return;
     checkBrowseMode();
@@ -388,7 +419,8 @@ void Dataset::moveTo(int index) {
     }
 }
 
-bool Dataset::locate(const QString &fieldName, const QVariant &value) {
+bool Dataset::locate(const QString &fieldName, const QVariant &value)
+{
     if (!isActive() || m_keys.isEmpty())
         return false;
     const FieldInfo *f = field(fieldName);
@@ -403,8 +435,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value) {
         QVariantList binds;
         QString where = whereClause(binds);
         const QVariant v = toStorage(*f, value);
-        const QString cond =
-            quoted(f->name) + (v.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+        const QString cond = quoted(f->name) + (v.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
         where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + cond;
         if (!v.isNull())
             binds.append(v);
@@ -430,8 +461,8 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value) {
     return true;
 }
 
-QVariant Dataset::lookup(const QString &keyFieldName, const QVariant &keyValue,
-                         const QString &resultField) const {
+QVariant Dataset::lookup(const QString &keyFieldName, const QVariant &keyValue, const QString &resultField) const
+{
     if (!isActive() || m_keys.isEmpty())
         return {};
     const FieldInfo *k = field(keyFieldName);
@@ -452,7 +483,8 @@ QVariant Dataset::lookup(const QString &keyFieldName, const QVariant &keyValue,
     return q.next() ? fromStorage(*r, q.value(0)) : QVariant();
 }
 
-void Dataset::fetchAround(int row) const {
+void Dataset::fetchAround(int row) const
+{
     if (m_cache.size() > CacheLimit)
         m_cache.clear();
     const int from = std::max(0, row - PageBefore);
@@ -467,9 +499,8 @@ void Dataset::fetchAround(int row) const {
     QString marks = QStringLiteral("?");
     for (int i = 1; i < keys.size(); ++i)
         marks += QStringLiteral(", ?");
-    QSqlQuery q =
-        m_db.prepare(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table) +
-                     QStringLiteral(" WHERE ") + quoted(keyField()) + QStringLiteral(" IN (") + marks + u')');
+    QSqlQuery q = m_db.prepare(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table) +
+                               QStringLiteral(" WHERE ") + quoted(keyField()) + QStringLiteral(" IN (") + marks + u')');
     m_db.exec(q, keys);
     while (q.next()) {
         QVector<QVariant> values(m_fields.size());
@@ -479,7 +510,8 @@ void Dataset::fetchAround(int row) const {
     }
 }
 
-const QVector<QVariant> *Dataset::cachedRow(qint64 key) const {
+const QVector<QVariant> *Dataset::cachedRow(qint64 key) const
+{
     auto it = m_cache.constFind(key);
     if (it == m_cache.constEnd()) {
         const int row = indexOfKey(key);
@@ -493,7 +525,8 @@ const QVector<QVariant> *Dataset::cachedRow(qint64 key) const {
     return &it.value();
 }
 
-QVariant Dataset::valueAt(int row, int index) const {
+QVariant Dataset::valueAt(int row, int index) const
+{
     if (row < 0 || row >= m_keys.size() || index < 0 || index >= m_fields.size())
         return {};
     if (row == m_pos && (m_state == State::Edit))
@@ -502,19 +535,23 @@ QVariant Dataset::valueAt(int row, int index) const {
     return values ? values->at(index) : QVariant();
 }
 
-bool Dataset::hasCurrentRow() const {
+bool Dataset::hasCurrentRow() const
+{
     return isActive() && (m_state == State::Insert || (m_pos >= 0 && m_pos < m_keys.size()));
 }
 
-bool Dataset::hasField(const QString &name) const {
+bool Dataset::hasField(const QString &name) const
+{
     return !name.isEmpty() && fieldIndex(name) >= 0;
 }
 
-QVariant Dataset::fieldValue(const QString &name) const {
+QVariant Dataset::fieldValue(const QString &name) const
+{
     return value(name);
 }
 
-QVariant Dataset::value(const QString &name) const {
+QVariant Dataset::value(const QString &name) const
+{
     const int i = fieldIndex(name);
     if (i < 0 || !hasCurrentRow())
         return {};
@@ -524,11 +561,12 @@ QVariant Dataset::value(const QString &name) const {
     return values ? values->at(i) : QVariant();
 }
 
-void Dataset::setValue(const QString &name, const QVariant &value) {
+void Dataset::setValue(const QString &name, const QVariant &value)
+{
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DatabaseError(QStringLiteral("Das Feld \"") + name + QStringLiteral("\" gibt es in \"") +
-                            objectName() + QStringLiteral("\" nicht."));
+        throw DatabaseError(QStringLiteral("Das Feld \"") + name + QStringLiteral("\" gibt es in \"") + objectName() +
+                            QStringLiteral("\" nicht."));
     if (i == m_keyIndex)
         throw DatabaseError(QStringLiteral("Das Feld \"") + name +
                             QStringLiteral("\" wird von der Datenbank vergeben."));
@@ -544,14 +582,16 @@ void Dataset::setValue(const QString &name, const QVariant &value) {
     emit fieldChanged(m_fields.at(i).name);
 }
 
-void Dataset::setState(State s) {
+void Dataset::setState(State s)
+{
     if (m_state == s)
         return;
     m_state = s;
     emit stateChanged(s);
 }
 
-void Dataset::append() {
+void Dataset::append()
+{
     if (!isActive())
         throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
     checkBrowseMode();
@@ -570,7 +610,8 @@ void Dataset::append() {
     emit afterScroll();
 }
 
-void Dataset::edit() {
+void Dataset::edit()
+{
     if (!isActive())
         throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
     if (m_state == State::Edit || m_state == State::Insert)
@@ -587,7 +628,8 @@ void Dataset::edit() {
     setState(State::Edit);
 }
 
-void Dataset::post() {
+void Dataset::post()
+{
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const QString failure = QStringLiteral("Der Datensatz kann nicht gespeichert werden: ");
@@ -649,8 +691,8 @@ void Dataset::post() {
     if (!sets.isEmpty()) {
         binds.append(m_keys.at(m_pos));
         QSqlQuery q = m_db.prepare(QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") +
-                                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                                   quoted(keyField()) + QStringLiteral(" = ?"));
+                                   sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + quoted(keyField()) +
+                                   QStringLiteral(" = ?"));
         try {
             m_db.exec(q, binds);
         } catch (const DatabaseError &e) {
@@ -666,7 +708,8 @@ void Dataset::post() {
     emit rowChanged(m_pos);
 }
 
-void Dataset::cancel() {
+void Dataset::cancel()
+{
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const bool wasInsert = m_state == State::Insert;
@@ -679,7 +722,8 @@ void Dataset::cancel() {
         emit rowChanged(m_pos);
 }
 
-void Dataset::remove() {
+void Dataset::remove()
+{
     if (m_state == State::Insert) {
         cancel();
         return;
@@ -690,8 +734,8 @@ void Dataset::remove() {
     m_modified = false;
     setState(State::Browse);
     const qint64 key = m_keys.at(m_pos);
-    m_db.execute(QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") +
-                     quoted(keyField()) + QStringLiteral(" = ?"),
+    m_db.execute(QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") + quoted(keyField()) +
+                     QStringLiteral(" = ?"),
                  {key});
     m_keys.removeAt(m_pos);
     m_indexOfKey.clear();
@@ -700,7 +744,8 @@ void Dataset::remove() {
     setPosition(std::min(m_pos, static_cast<int>(m_keys.size()) - 1));
 }
 
-void Dataset::checkBrowseMode() {
+void Dataset::checkBrowseMode()
+{
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     if (m_modified)
@@ -709,7 +754,8 @@ void Dataset::checkBrowseMode() {
         cancel();
 }
 
-void Dataset::onMasterScrolled() {
+void Dataset::onMasterScrolled()
+{
     if (!isActive())
         return;
     checkBrowseMode();
@@ -718,13 +764,15 @@ void Dataset::onMasterScrolled() {
     setPosition(m_keys.isEmpty() ? -1 : 0);
 }
 
-void Dataset::onMasterStateChanged() {
+void Dataset::onMasterStateChanged()
+{
     // A new master row gets its key when it is posted; the details follow then.
     if (isActive() && m_master && m_master->state() == State::Browse)
         onMasterScrolled();
 }
 
-QVariant Dataset::fromStorage(const FieldInfo &f, const QVariant &raw) const {
+QVariant Dataset::fromStorage(const FieldInfo &f, const QVariant &raw) const
+{
     if (raw.isNull() || !raw.isValid())
         return {};
     switch (f.kind) {
@@ -746,13 +794,13 @@ QVariant Dataset::fromStorage(const FieldInfo &f, const QVariant &raw) const {
     return raw;
 }
 
-QVariant Dataset::toStorage(const FieldInfo &f, const QVariant &value) const {
+QVariant Dataset::toStorage(const FieldInfo &f, const QVariant &value) const
+{
     if (value.isNull() || !value.isValid())
         return {};
     const auto invalid = [&]() {
         return DatabaseError(QStringLiteral("Der Wert \"") + value.toString() +
-                             QStringLiteral("\" passt nicht in das Feld \"") + f.name +
-                             QStringLiteral("\"."));
+                             QStringLiteral("\" passt nicht in das Feld \"") + f.name + QStringLiteral("\"."));
     };
     switch (f.kind) {
     case FieldInfo::Kind::Integer: {

@@ -11,7 +11,8 @@
 class Database;
 
 // One field of a dataset, with the kind the program reads it as.
-struct FieldInfo {
+struct FieldInfo
+{
     enum class Kind { Integer, Real, Text, Date, Bool };
     QString name;
     Kind kind = Kind::Text;
@@ -23,7 +24,8 @@ struct FieldInfo {
 // master-detail link. It holds only the keys of the visible rows, in order,
 // and fetches rows by key as they are needed, so a table of a few hundred
 // thousand rows opens and scrolls like a small one.
-class Dataset : public QObject, public RowReader {
+class Dataset : public QObject, public RowReader
+{
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -51,7 +53,7 @@ public:
     // Replaces the sort order. A list that names a field the table does not
     // have is refused (false) and the cursor falls back to the natural order.
     bool setSort(const SortList &sort);
-    bool setSortText(const QString &text) { return setSort(SortList::parse(text)); }
+    bool setSortText(const QString &text);
     const SortList &sort() const { return m_sort; }
 
     void open();

@@ -9,9 +9,11 @@
 // A filter of a dataset as a value: conditions joined by "and". A search text
 // is always held as data and matched as a literal substring; nothing here is
 // ever pasted into SQL.
-class DatasetFilter {
+class DatasetFilter
+{
 public:
-    struct Condition {
+    struct Condition
+    {
         enum class Kind { Equals, ContainsAny, DateRange };
         Kind kind = Kind::Equals;
         QStringList fields; // one field, or the fields searched by ContainsAny
@@ -38,16 +40,18 @@ private:
 
 // A sort order in its stored text form: one term a line, "[Field] ASC" or
 // "[Field] DESC".
-struct SortTerm {
+struct SortTerm
+{
     QString field;
     bool descending = false;
     bool operator==(const SortTerm &) const = default;
 };
 
-class SortList {
+class SortList
+{
 public:
-    // Parses the text form. Returns an empty list when any line is malformed.
-    static SortList parse(const QString &text);
+    // Parses the text form. Returns an empty list, and ok false, when any line is malformed.
+    static SortList parse(const QString &text, bool *ok = nullptr);
     QString toText() const;
 
     bool isEmpty() const { return m_terms.isEmpty(); }

@@ -5,7 +5,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-void QueryCursor::open(const QVariantList &values) {
+void QueryCursor::open(const QVariantList &values)
+{
     close();
     QSqlQuery q = m_db.prepare(m_sql);
     m_db.exec(q, values);
@@ -22,27 +23,32 @@ void QueryCursor::open(const QVariantList &values) {
     m_pos = 0;
 }
 
-void QueryCursor::close() {
+void QueryCursor::close()
+{
     m_active = false;
     m_columns.clear();
     m_rows.clear();
     m_pos = 0;
 }
 
-void QueryCursor::next() {
+void QueryCursor::next()
+{
     if (m_pos < m_rows.size())
         ++m_pos;
 }
 
-bool QueryCursor::hasCurrentRow() const {
+bool QueryCursor::hasCurrentRow() const
+{
     return m_active && m_pos < m_rows.size();
 }
 
-bool QueryCursor::hasField(const QString &name) const {
+bool QueryCursor::hasField(const QString &name) const
+{
     return !name.isEmpty() && m_columns.contains(name.toLower());
 }
 
-QVariant QueryCursor::fieldValue(const QString &name) const {
+QVariant QueryCursor::fieldValue(const QString &name) const
+{
     if (!hasCurrentRow())
         return {};
     const int i = m_columns.value(name.toLower(), -1);

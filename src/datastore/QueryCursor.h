@@ -11,10 +11,12 @@ class Database;
 
 // A read-only cursor over the result of one SELECT whose text is replaced for
 // each query. The data store keeps one of them for scalar queries.
-class QueryCursor : public RowReader {
+class QueryCursor : public RowReader
+{
 public:
     explicit QueryCursor(Database &db)
-        : m_db(db) {}
+        : m_db(db)
+    {}
 
     void setSql(const QString &sql) { m_sql = sql; }
     QString sql() const { return m_sql; }

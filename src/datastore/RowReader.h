@@ -4,7 +4,8 @@
 #include <QVariant>
 
 // What the typed reads of the data store need from a cursor: its current row.
-class RowReader {
+class RowReader
+{
 public:
     virtual ~RowReader() = default;
     // True when the cursor is open and stands on a row.

@@ -7,7 +7,8 @@
 // Everything the program writes in the SQL of one database engine, so that a
 // second engine only needs a dialect of its own. The search conditions here
 // match the user's text as a literal, without regard to case.
-class SqlDialect {
+class SqlDialect
+{
 public:
     virtual ~SqlDialect() = default;
 
@@ -16,13 +17,11 @@ public:
     virtual QString dateSearchText(const QString &quotedColumn) const;
     // A condition that is true when any of columns (already quoted expressions)
     // contains needle. Appends its bound values to binds.
-    virtual QString containsAny(const QStringList &columnExpressions, const QString &needle,
-                                QVariantList &binds) const;
+    virtual QString containsAny(const QStringList &columnExpressions, const QString &needle, QVariantList &binds) const;
     // A condition that uses the trigram index ftsTable over ftsColumns (quoted).
     // Only valid for needles of at least three characters.
-    virtual QString containsAnyIndexed(const QString &keyColumn, const QString &ftsTable,
-                                       const QStringList &ftsColumns, const QString &needle,
-                                       QVariantList &binds) const;
+    virtual QString containsAnyIndexed(const QString &keyColumn, const QString &ftsTable, const QStringList &ftsColumns,
+                                       const QString &needle, QVariantList &binds) const;
     // The shortest needle the trigram index can answer.
     static constexpr int MinIndexedNeedle = 3;
 };

@@ -7,7 +7,8 @@
 namespace {
 
 // Decodes UTF-8 to case-folded code points. Malformed bytes are taken as they are.
-void foldUtf8(const unsigned char *s, int n, std::vector<char32_t> &out) {
+void foldUtf8(const unsigned char *s, int n, std::vector<char32_t> &out)
+{
     out.clear();
     out.reserve(static_cast<size_t>(n));
     int i = 0;
@@ -16,8 +17,7 @@ void foldUtf8(const unsigned char *s, int n, std::vector<char32_t> &out) {
         char32_t cp = c;
         int len = 1;
         if (c >= 0xF0 && i + 3 < n) {
-            cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
-                 (s[i + 3] & 0x3Fu);
+            cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
             len = 4;
         } else if (c >= 0xE0 && i + 2 < n) {
             cp = ((c & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
@@ -37,7 +37,8 @@ void foldUtf8(const unsigned char *s, int n, std::vector<char32_t> &out) {
     }
 }
 
-bool containsFolded(const std::vector<char32_t> &hay, const std::vector<char32_t> &needle) {
+bool containsFolded(const std::vector<char32_t> &hay, const std::vector<char32_t> &needle)
+{
     if (needle.empty())
         return true;
     if (hay.size() < needle.size())
@@ -55,11 +56,13 @@ bool containsFolded(const std::vector<char32_t> &hay, const std::vector<char32_t
     return false;
 }
 
-void deleteNeedle(void *p) {
+void deleteNeedle(void *p)
+{
     delete static_cast<std::vector<char32_t> *>(p);
 }
 
-bool anyArgumentContains(sqlite3_value **argv, int argc, const std::vector<char32_t> &needle) {
+bool anyArgumentContains(sqlite3_value **argv, int argc, const std::vector<char32_t> &needle)
+{
     thread_local std::vector<char32_t> hay;
     for (int a = 1; a < argc; ++a) {
         if (sqlite3_value_type(argv[a]) == SQLITE_NULL)
@@ -71,7 +74,8 @@ bool anyArgumentContains(sqlite3_value **argv, int argc, const std::vector<char3
     return false;
 }
 
-void belvaroContains(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
+void belvaroContains(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
     if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_int(ctx, 0);
         return;
@@ -90,7 +94,8 @@ void belvaroContains(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
 
 } // namespace
 
-bool registerBelvaroFunctions(sqlite3 *db) {
+bool registerBelvaroFunctions(sqlite3 *db)
+{
     return sqlite3_create_function_v2(db, "belvaro_contains", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       belvaroContains, nullptr, nullptr, nullptr) == SQLITE_OK;
 }

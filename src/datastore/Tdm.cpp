@@ -24,7 +24,8 @@ Tdm::Tdm(bool useAppDir, QObject *parent)
     , tblOP(db, QStringLiteral("tblOP"), QStringLiteral("tblVorgang"), this)
     , tblZahlung(db, QStringLiteral("tblZahlung"), QStringLiteral("tblZahlung"), this)
     , tbltmp2(db)
-    , m_useAppDir(useAppDir) {
+    , m_useAppDir(useAppDir)
+{
     // The cursors as the program starts with them; the view settings may
     // replace the sort orders later.
     tblVorgangsArtikel.setMasterLink(&tblVorgang, QStringLiteral("IDVorgang"), QStringLiteral("IDVorgang"));
@@ -44,21 +45,25 @@ Tdm::Tdm(bool useAppDir, QObject *parent)
     dm = this;
 }
 
-Tdm::~Tdm() {
+Tdm::~Tdm()
+{
     if (dm == this)
         dm = nullptr;
 }
 
-QString Tdm::databaseFileName() {
+QString Tdm::databaseFileName()
+{
     return QStringLiteral("Belvaro.db");
 }
 
-DatasetFilter Tdm::openItemsFilter() {
+DatasetFilter Tdm::openItemsFilter()
+{
     return DatasetFilter::equals(QStringLiteral("VorgangsIDStatus"), 1) &&
            DatasetFilter::equals(QStringLiteral("VorgangsIDVorgangsart"), 4);
 }
 
-Tdm::CreateResult Tdm::DataModuleCreate() {
+Tdm::CreateResult Tdm::DataModuleCreate()
+{
     try {
         if (db.isOpen())
             SetAllActive(false);
@@ -79,12 +84,12 @@ Tdm::CreateResult Tdm::DataModuleCreate() {
     }
 }
 
-bool Tdm::UpdateDB() {
+bool Tdm::UpdateDB()
+{
     try {
         tblSettings.open();
         const QString programVersion = GetVersionInfoItem(QCoreApplication::applicationFilePath(), 2);
-        const QString stored =
-            ReadFieldValue(tblSettings, QStringLiteral("DBVersion"), ResultType::String).toString();
+        const QString stored = ReadFieldValue(tblSettings, QStringLiteral("DBVersion"), ResultType::String).toString();
         if (!tblSettings.hasCurrentRow())
             return false; // a database without its settings row cannot be used
         if (stored == programVersion)
@@ -100,7 +105,8 @@ bool Tdm::UpdateDB() {
     }
 }
 
-void Tdm::SetAllActive(bool active) {
+void Tdm::SetAllActive(bool active)
+{
     if (active) {
         if (!db.isOpen())
             db.open(m_databasePath);
@@ -114,7 +120,8 @@ void Tdm::SetAllActive(bool active) {
     }
 }
 
-void Tdm::PostAllPending() {
+void Tdm::PostAllPending()
+{
     for (Dataset *cursor : std::as_const(m_postOrder)) {
         if (cursor->state() == Dataset::State::Edit || cursor->state() == Dataset::State::Insert)
             cursor->post();
@@ -122,7 +129,8 @@ void Tdm::PostAllPending() {
 }
 
 QVariant Tdm::ReadFieldValue(const RowReader &cursor, const QString &fieldName, ResultType type,
-                             const QVariant &dateDefault) {
+                             const QVariant &dateDefault)
+{
     QVariant result;
     switch (type) {
     case ResultType::Integer:
@@ -150,8 +158,7 @@ QVariant Tdm::ReadFieldValue(const RowReader &cursor, const QString &fieldName, 
     bool ok = true;
     switch (type) {
     case ResultType::Integer:
-        result = value.metaType().id() == QMetaType::Double ? static_cast<int>(value.toDouble())
-                                                            : value.toInt(&ok);
+        result = value.metaType().id() == QMetaType::Double ? static_cast<int>(value.toDouble()) : value.toInt(&ok);
         break;
     case ResultType::Double:
         result = value.toDouble(&ok);
@@ -160,28 +167,27 @@ QVariant Tdm::ReadFieldValue(const RowReader &cursor, const QString &fieldName, 
         result = value.toBool();
         break;
     case ResultType::String:
-        result = value.metaType().id() == QMetaType::QDate
-                     ? value.toDate().toString(QStringLiteral("dd.MM.yyyy"))
-                     : value.toString();
+        result = value.metaType().id() == QMetaType::QDate ? value.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                                           : value.toString();
         break;
     case ResultType::Date:
-        result = value.metaType().id() == QMetaType::QDate
-                     ? value
-                     : QVariant(QDate::fromString(value.toString(), Qt::ISODate));
+        result = value.metaType().id() == QMetaType::QDate ? value
+                                                           : QVariant(QDate::fromString(value.toString(), Qt::ISODate));
         ok = result.toDate().isValid();
         break;
     }
     if (!ok)
-        throw DatabaseError(QStringLiteral("Der Wert \"") + value.toString() +
-                            QStringLiteral("\" des Feldes \"") + fieldName +
-                            QStringLiteral("\" ist keine gültige Angabe dieses Typs."));
+        throw DatabaseError(QStringLiteral("Der Wert \"") + value.toString() + QStringLiteral("\" des Feldes \"") +
+                            fieldName + QStringLiteral("\" ist keine gültige Angabe dieses Typs."));
     return result;
 }
 
 QVariant Tdm::LookupFieldValue(const Dataset &cursor, const QString &keyField, ResultType type,
-                               const QVariant &keyValue, const QString &resultField) {
+                               const QVariant &keyValue, const QString &resultField)
+{
     // The same defaults and conversions as a read of the current row.
-    class LookedUp : public RowReader {
+    class LookedUp : public RowReader
+    {
     public:
         QString name;
         QVariant value;
@@ -191,19 +197,19 @@ QVariant Tdm::LookupFieldValue(const Dataset &cursor, const QString &keyField, R
         QVariant fieldValue(const QString &) const override { return value; }
     } row;
     row.name = resultField;
-    if (!keyField.isEmpty() && !resultField.isEmpty() && cursor.hasCurrentRow() &&
-        cursor.hasField(keyField) && cursor.hasField(resultField)) {
+    if (!keyField.isEmpty() && !resultField.isEmpty() && cursor.hasCurrentRow() && cursor.hasField(keyField) &&
+        cursor.hasField(resultField)) {
         row.value = cursor.lookup(keyField, keyValue, resultField);
         row.found = true;
     }
     return ReadFieldValue(row, resultField, type);
 }
 
-QString Tdm::TemplatePathForType(int vorgangsart) {
-    const QString stored =
-        LookupFieldValue(tblVorgangsArt, QStringLiteral("IDVorgangsart"), ResultType::String, vorgangsart,
-                         QStringLiteral("VorgangsartDruckvorlage"))
-            .toString();
+QString Tdm::TemplatePathForType(int vorgangsart)
+{
+    const QString stored = LookupFieldValue(tblVorgangsArt, QStringLiteral("IDVorgangsart"), ResultType::String,
+                                            vorgangsart, QStringLiteral("VorgangsartDruckvorlage"))
+                               .toString();
     // A text with a folder in it is taken as it stands; a stored path may use
     // either separator.
     const qsizetype cut = std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\'));
@@ -213,37 +219,41 @@ QString Tdm::TemplatePathForType(int vorgangsart) {
     return m_useAppDir ? GetAppDir() + stored : LocateDataFile(stored);
 }
 
-QVariant Tdm::SqlResult(const QString &sql, ResultType type, const QVariantList &values) {
+QVariant Tdm::SqlResult(const QString &sql, ResultType type, const QVariantList &values)
+{
     tbltmp2.close();
     tbltmp2.setSql(sql);
     tbltmp2.open(values);
     return ReadFieldValue(tbltmp2, QStringLiteral("result"), type);
 }
 
-double Tdm::SqlResultFloat(const QString &sql, const QVariantList &values) {
+double Tdm::SqlResultFloat(const QString &sql, const QVariantList &values)
+{
     return SqlResult(sql, ResultType::Double, values).toDouble();
 }
 
-int Tdm::MaxArtPosNr(int idVorgang) {
+int Tdm::MaxArtPosNr(int idVorgang)
+{
     tbltmp2.close();
     tbltmp2.setSql(QStringLiteral("SELECT max(ArtPosNr) AS max FROM tblVorgangsartikel WHERE IDVorgang = ?"));
     tbltmp2.open({idVorgang});
     return ReadFieldValue(tbltmp2, QStringLiteral("max"), ResultType::Integer).toInt();
 }
 
-double Tdm::SumZahlungen(int idVorgang, int excludedIdZahlung) {
+double Tdm::SumZahlungen(int idVorgang, int excludedIdZahlung)
+{
     tbltmp2.close();
     tbltmp2.setSql(QStringLiteral("SELECT * FROM tblZahlung WHERE IDVorgang = ?"));
     tbltmp2.open({idVorgang});
     double sum = 0.0;
     for (tbltmp2.first(); !tbltmp2.eof(); tbltmp2.next()) {
-        if (ReadFieldValue(tbltmp2, QStringLiteral("IDZahlung"), ResultType::Integer).toInt() !=
-            excludedIdZahlung)
+        if (ReadFieldValue(tbltmp2, QStringLiteral("IDZahlung"), ResultType::Integer).toInt() != excludedIdZahlung)
             sum += ReadFieldValue(tbltmp2, QStringLiteral("Zahlungsbetrag"), ResultType::Double).toDouble();
     }
     return sum;
 }
 
-int Tdm::ExecSql(const QString &sql, const QVariantList &values) {
+int Tdm::ExecSql(const QString &sql, const QVariantList &values)
+{
     return db.execute(sql, values);
 }

@@ -10,10 +10,12 @@
 enum class ResultType { Integer, Double, Boolean, String, Date };
 
 // The handle through which a screen binds its lists and fields to a cursor.
-class DataSource {
+class DataSource
+{
 public:
     explicit DataSource(Dataset *dataset)
-        : m_dataset(dataset) {}
+        : m_dataset(dataset)
+    {}
     Dataset *dataset() const { return m_dataset; }
 
 private:
@@ -24,7 +26,8 @@ private:
 // table (and a second one on the documents for the open items), a scratch
 // cursor for scalar queries, and the small shared services every part of the
 // program uses. Screens reach it through the global dm.
-class Tdm : public QObject {
+class Tdm : public QObject
+{
     Q_OBJECT
 public:
     enum class CreateResult { Opened, OpenFailed, UpdateFailed };
