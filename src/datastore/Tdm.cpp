@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "support/AppLocation.h"
 #include "support/DialogService.h"
+#include "support/SettingsAccess.h"
 #include "support/VersionInfo.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,12 @@ Tdm::~Tdm()
 QString Tdm::databaseFileName()
 {
     return QStringLiteral("Belvaro.db");
+}
+
+QString Tdm::databasePassword()
+{
+    return IniReadString(GetAppDir() + QStringLiteral("Belvaro.ini"), QStringLiteral("Datenbank"),
+                         QStringLiteral("Passwort"), QString());
 }
 
 DatasetFilter Tdm::openItemsFilter()

@@ -64,6 +64,9 @@ public:
     int ExecSql(const QString &sql, const QVariantList &values = {});
 
     bool useAppDir() const { return m_useAppDir; }
+    // The password of a database server connection, from Belvaro.ini next to
+    // the program ([Datenbank] Passwort). An SQLite file has none.
+    static QString databasePassword();
     QString databasePath() const { return m_databasePath; }
     // All table cursors in the order they are opened.
     QList<Dataset *> tableCursors() { return m_openOrder; }
