@@ -632,6 +632,9 @@ void Dataset::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    emit beforePost();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
     const QString failure = QStringLiteral("Der Datensatz kann nicht gespeichert werden: ");
     if (m_state == State::Insert) {
         QStringList cols;
@@ -748,6 +751,7 @@ void Dataset::checkBrowseMode()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    emit beforePost(); // what a control still holds counts as a change
     if (m_modified)
         post();
     else

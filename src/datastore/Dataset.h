@@ -107,6 +107,8 @@ public:
     QVariant fieldValue(const QString &name) const override;
 
 signals:
+    // Before the row is written: bound controls hand over what the user typed.
+    void beforePost();
     // The current row changed, including when the cursor is opened.
     void afterScroll();
     void stateChanged(Dataset::State state);
