@@ -4,7 +4,6 @@
 #include "DatabaseError.h"
 #include "SqlDialect.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -16,20 +15,6 @@ constexpr int PageBefore = 10;
 constexpr int PageAfter = 40;
 // The cache is dropped and refilled when it grows past this many rows.
 constexpr int CacheLimit = 4000;
-
-FieldInfo::Kind kindOfDeclaredType(const QString &declared)
-{
-    const QString t = declared.toUpper();
-    if (t.contains(u"BOOLINT"))
-        return FieldInfo::Kind::Bool;
-    if (t.contains(u"DATETEXT"))
-        return FieldInfo::Kind::Date;
-    if (t.contains(u"INT"))
-        return FieldInfo::Kind::Integer;
-    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB"))
-        return FieldInfo::Kind::Real;
-    return FieldInfo::Kind::Text;
-}
 
 } // namespace
 
@@ -76,60 +61,25 @@ void Dataset::loadFields()
 {
     if (!m_fields.isEmpty())
         return;
-    QSqlQuery q = m_db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(m_table) + u')');
-    m_db.exec(q);
-    QHash<QString, int> lengths;
-    {
-        // Text limits are the named length checks of the table's own definition.
-        const QString sql =
-            m_db.scalar(
-                    QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                    {m_table})
-                .toString();
-        static const QRegularExpression limit(QStringLiteral(R"(length\((\w+)\)\s*<=\s*(\d+))"));
-        for (auto it = limit.globalMatch(sql); it.hasNext();) {
-            const auto m = it.next();
-            lengths.insert(m.captured(1).toLower(), m.captured(2).toInt());
-        }
-    }
-    QList<FieldInfo> fields;
-    int keyIndex = -1;
-    while (q.next()) {
-        FieldInfo f;
-        f.name = q.value(1).toString();
-        f.kind = kindOfDeclaredType(q.value(2).toString());
-        f.maxLength = lengths.value(f.name.toLower(), 0);
-        const bool isKey = q.value(5).toInt() == 1;
-        if (!isKey && m_hidden.contains(f.name, Qt::CaseInsensitive))
-            continue;
-        if (isKey)
-            keyIndex = static_cast<int>(fields.size());
-        fields.append(f);
-    }
-    if (fields.isEmpty())
+    TableSchema schema = m_db.dialect().readTableSchema(m_db, m_table);
+    if (schema.fields.isEmpty())
         throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table + QStringLiteral("\" gibt es nicht."));
-    if (keyIndex < 0)
+    if (schema.keyIndex < 0)
         throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table + QStringLiteral("\" hat keinen Schlüssel."));
-    m_fields = fields;
-    m_keyIndex = keyIndex;
+    const QString key = schema.fields.at(schema.keyIndex).name;
+    m_fields.clear();
+    for (const FieldInfo &f : std::as_const(schema.fields)) {
+        if (f.name == key)
+            m_keyIndex = static_cast<int>(m_fields.size());
+        else if (m_hidden.contains(f.name, Qt::CaseInsensitive))
+            continue;
+        m_fields.append(f);
+    }
     m_fieldByLowerName.clear();
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldByLowerName.insert(m_fields.at(i).name.toLower(), i);
-
-    // A trigram search index <table>_fts, when the schema has one.
-    m_ftsTable.clear();
-    m_ftsColumns.clear();
-    const QString fts =
-        m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                    {QVariant(m_table + QStringLiteral("_fts"))})
-            .toString();
-    if (!fts.isEmpty()) {
-        QSqlQuery cols = m_db.prepare(QStringLiteral("PRAGMA table_info(") + quoted(fts) + u')');
-        m_db.exec(cols);
-        while (cols.next())
-            m_ftsColumns.append(cols.value(1).toString());
-        m_ftsTable = fts;
-    }
+    m_ftsTable = schema.searchTable;
+    m_ftsColumns = schema.searchColumns;
 }
 
 int Dataset::fieldIndex(const QString &name) const

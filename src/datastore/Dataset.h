@@ -2,6 +2,7 @@
 
 #include "DatasetFilter.h"
 #include "RowReader.h"
+#include "TableSchema.h"
 
 #include <QHash>
 #include <QObject>
@@ -9,15 +10,6 @@
 #include <QVector>
 
 class Database;
-
-// One field of a dataset, with the kind the program reads it as.
-struct FieldInfo
-{
-    enum class Kind { Integer, Real, Text, Date, Bool };
-    QString name;
-    Kind kind = Kind::Text;
-    int maxLength = 0; // 0: no limit
-};
 
 // A cursor over one table: a current row, the states browse, edit and insert
 // with an edit buffer, a structured filter, a sort list and an optional

@@ -1,5 +1,75 @@
 #include "SqlDialect.h"
 
+#include "Database.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+// The program declares dates as DATETEXT and Yes/No as BOOLINT; the rest
+// follows SQLite's own rules of type affinity.
+FieldInfo::Kind kindOfDeclaredType(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(u"BOOLINT"))
+        return FieldInfo::Kind::Bool;
+    if (t.contains(u"DATETEXT"))
+        return FieldInfo::Kind::Date;
+    if (t.contains(u"INT"))
+        return FieldInfo::Kind::Integer;
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB"))
+        return FieldInfo::Kind::Real;
+    return FieldInfo::Kind::Text;
+}
+
+} // namespace
+
+TableSchema SqlDialect::readTableSchema(const Database &db, const QString &table) const
+{
+    TableSchema schema;
+    const QString catalogue =
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    QSqlQuery definition = db.prepare(catalogue);
+    db.exec(definition, {table});
+    if (!definition.next())
+        return schema;
+    const QString name = definition.value(0).toString();
+
+    // Text limits are the named length checks of the table's own definition.
+    QHash<QString, int> lengths;
+    static const QRegularExpression limit(QStringLiteral(R"(length\((\w+)\)\s*<=\s*(\d+))"));
+    for (auto it = limit.globalMatch(definition.value(1).toString()); it.hasNext();) {
+        const auto m = it.next();
+        lengths.insert(m.captured(1).toLower(), m.captured(2).toInt());
+    }
+    QSqlQuery columns = db.prepare(QStringLiteral("PRAGMA table_info(") + quoteIdentifier(name) + u')');
+    db.exec(columns);
+    while (columns.next()) {
+        FieldInfo f;
+        f.name = columns.value(1).toString();
+        f.kind = kindOfDeclaredType(columns.value(2).toString());
+        f.maxLength = lengths.value(f.name.toLower(), 0);
+        if (columns.value(5).toInt() == 1)
+            schema.keyIndex = static_cast<int>(schema.fields.size());
+        schema.fields.append(f);
+    }
+
+    // A trigram search index <table>_fts, when the schema has one.
+    QSqlQuery fts = db.prepare(catalogue);
+    db.exec(fts, {QVariant(name + QStringLiteral("_fts"))});
+    if (fts.next()) {
+        schema.searchTable = fts.value(0).toString();
+        QSqlQuery ftsColumns =
+            db.prepare(QStringLiteral("PRAGMA table_info(") + quoteIdentifier(schema.searchTable) + u')');
+        db.exec(ftsColumns);
+        while (ftsColumns.next())
+            schema.searchColumns.append(ftsColumns.value(1).toString());
+    }
+    return schema;
+}
+
 QString SqlDialect::quoteIdentifier(const QString &name) const
 {
     QString quoted = name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableSchema.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -7,10 +9,15 @@
 // Everything the program writes in the SQL of one database engine, so that a
 // second engine only needs a dialect of its own. The search conditions here
 // match the user's text as a literal, without regard to case.
+class Database;
+
 class SqlDialect
 {
 public:
     virtual ~SqlDialect() = default;
+
+    // Reads the fields, key and search index of a table from the database's catalogue.
+    virtual TableSchema readTableSchema(const Database &db, const QString &table) const;
 
     virtual QString quoteIdentifier(const QString &name) const;
     // The text a date column shows when searched: the short German date, 24.12.2010.
