@@ -13,7 +13,8 @@ namespace {
 constexpr int SecondButtonDefault = 0x100;
 
 // Boxes that must be seen stay above every window and bring the program to the front.
-int execOnTop(QMessageBox &box) {
+int execOnTop(QMessageBox &box)
+{
     // Setting the modality rebuilds the window flags, so it comes first.
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -25,13 +26,15 @@ int execOnTop(QMessageBox &box) {
 
 } // namespace
 
-void MessageBoxDialogService::showInfo(const QString &text, const QString &caption) {
+void MessageBoxDialogService::showInfo(const QString &text, const QString &caption)
+{
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     execOnTop(box);
 }
 
-int MessageBoxDialogService::ask(const QString &text, const QString &caption, int buttons) {
+int MessageBoxDialogService::ask(const QString &text, const QString &caption, int buttons)
+{
     // Questions have no owner window, so they are never hidden behind a busy one.
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton((buttons & SecondButtonDefault) ? QMessageBox::No : QMessageBox::Yes);
@@ -40,18 +43,19 @@ int MessageBoxDialogService::ask(const QString &text, const QString &caption, in
     return box.clickedButton() == box.button(QMessageBox::Yes) ? AnswerYes : AnswerNo;
 }
 
-void MessageBoxDialogService::showMessage(const QString &text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+void MessageBoxDialogService::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
-void MessageBoxDialogService::showError(const QString &text) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+void MessageBoxDialogService::showError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
-bool MessageBoxDialogService::openUrl(const QUrl &url) {
+bool MessageBoxDialogService::openUrl(const QUrl &url)
+{
     return QDesktopServices::openUrl(url);
 }

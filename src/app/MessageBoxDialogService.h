@@ -3,7 +3,8 @@
 #include "support/DialogService.h"
 
 // The dialog service of the running program: Qt message boxes and the desktop's default programs.
-class MessageBoxDialogService final : public DialogService {
+class MessageBoxDialogService final : public DialogService
+{
 public:
     void showInfo(const QString &text, const QString &caption) override;
     int ask(const QString &text, const QString &caption, int buttons) override;

@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct LocationOverrides {
+struct LocationOverrides
+{
     bool active = false;
     QString appDir;
     QString virtualStoreDir;
@@ -22,12 +23,14 @@ struct LocationOverrides {
 
 LocationOverrides overrides;
 
-bool isFile(const QString &path) {
+bool isFile(const QString &path)
+{
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 // Copies the bytes through a QSaveFile, which replaces the target only on commit.
-bool copyReplacing(const QString &source, const QString &target, QString &error) {
+bool copyReplacing(const QString &source, const QString &target, QString &error)
+{
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         error = in.errorString();
@@ -63,7 +66,8 @@ bool copyReplacing(const QString &source, const QString &target, QString &error)
 }
 
 // Step 3 and 4 of LocateDataFile: take the file over, with a second message when that fails.
-void takeOver(const QString &source, const QString &target) {
+void takeOver(const QString &source, const QString &target)
+{
     if (!CopyFileChecked(source, target)) {
         dialogs().showMessage(u"Fehler beim Kopieren von \""_s + source + u"\" nach \""_s + target + u"\""_s);
     }
@@ -71,23 +75,27 @@ void takeOver(const QString &source, const QString &target) {
 
 } // namespace
 
-QString WithTrailingSeparator(const QString &path) {
+QString WithTrailingSeparator(const QString &path)
+{
     if (path.isEmpty() || path.endsWith(u'/'))
         return path;
     return path + u'/';
 }
 
-QString GetAppDir() {
+QString GetAppDir()
+{
     if (overrides.active)
         return WithTrailingSeparator(overrides.appDir);
     return WithTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
-QString GetExeBaseName() {
+QString GetExeBaseName()
+{
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString GetDataFolder() {
+QString GetDataFolder()
+{
     const QString fromEnvironment = qEnvironmentVariable("BELVARO_DATA_DIR");
     if (!fromEnvironment.isEmpty())
         return WithTrailingSeparator(QFileInfo(fromEnvironment).absoluteFilePath());
@@ -95,8 +103,8 @@ QString GetDataFolder() {
            u"Korvent-Software/"_s + GetExeBaseName() + u'/';
 }
 
-QString VirtualStoreDirFor(const QString &localAppDataDir, const QString &programFilesDir,
-                           const QString &appDir) {
+QString VirtualStoreDirFor(const QString &localAppDataDir, const QString &programFilesDir, const QString &appDir)
+{
     // Without both Windows folders there is no place where an earlier copy could be.
     if (localAppDataDir.isEmpty() || programFilesDir.isEmpty())
         return {};
@@ -109,7 +117,8 @@ QString VirtualStoreDirFor(const QString &localAppDataDir, const QString &progra
     return WithTrailingSeparator(store + ReplaceAllText(applicationDir, programFiles, QString()));
 }
 
-QString GetVirtualStoreDir() {
+QString GetVirtualStoreDir()
+{
     if (overrides.active)
         return WithTrailingSeparator(overrides.virtualStoreDir);
 #ifdef Q_OS_WIN
@@ -120,7 +129,8 @@ QString GetVirtualStoreDir() {
 #endif
 }
 
-bool CopyFileChecked(const QString &source, const QString &target) {
+bool CopyFileChecked(const QString &source, const QString &target)
+{
     QDir().mkpath(QFileInfo(target).absolutePath());
     QString error;
     if (copyReplacing(source, target, error))
@@ -130,7 +140,8 @@ bool CopyFileChecked(const QString &source, const QString &target) {
     return false;
 }
 
-QString LocateDataFile(const QString &fileName) {
+QString LocateDataFile(const QString &fileName)
+{
     const QString dataFolder = GetDataFolder();
     // A folder that cannot be created shows up when the caller opens the file.
     QDir().mkpath(dataFolder);
@@ -149,10 +160,12 @@ QString LocateDataFile(const QString &fileName) {
     return target;
 }
 
-void SetLocationOverridesForTesting(const QString &appDir, const QString &virtualStoreDir) {
+void SetLocationOverridesForTesting(const QString &appDir, const QString &virtualStoreDir)
+{
     overrides = {true, appDir, virtualStoreDir};
 }
 
-void ClearLocationOverridesForTesting() {
+void ClearLocationOverridesForTesting()
+{
     overrides = {};
 }

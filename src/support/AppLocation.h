@@ -24,8 +24,7 @@ QString GetVirtualStoreDir();
 
 // The rule behind GetVirtualStoreDir: when `programFilesDir` occurs in `appDir` (ignoring case), the
 // local application-data folder, "VirtualStore/Program Files/" and the rest of `appDir`; otherwise empty.
-QString VirtualStoreDirFor(const QString &localAppDataDir, const QString &programFilesDir,
-                           const QString &appDir);
+QString VirtualStoreDirFor(const QString &localAppDataDir, const QString &programFilesDir, const QString &appDir);
 
 // Copies `source` over `target`, creating the target's folders. The target is replaced only once the
 // copy is complete, so a failed copy leaves an existing target as it was. On failure the user is told

@@ -8,7 +8,8 @@ namespace {
 
 // Used until the application installs its message boxes, and in code that runs without a user:
 // it shows nothing and declines every question.
-class SilentDialogService final : public DialogService {
+class SilentDialogService final : public DialogService
+{
 public:
     void showInfo(const QString &, const QString &) override {}
     int ask(const QString &, const QString &, int) override { return AnswerNo; }
@@ -22,18 +23,22 @@ DialogService *installedService = nullptr;
 
 } // namespace
 
-DialogService &dialogs() {
+DialogService &dialogs()
+{
     return installedService ? *installedService : silentService;
 }
 
-void setDialogService(DialogService *service) {
+void setDialogService(DialogService *service)
+{
     installedService = service;
 }
 
-void ShowInfoBox(const QString &text, const QString &caption) {
+void ShowInfoBox(const QString &text, const QString &caption)
+{
     dialogs().showInfo(text, caption);
 }
 
-int AskBox(const QString &text, const QString &caption, int buttons) {
+int AskBox(const QString &text, const QString &caption, int buttons)
+{
     return dialogs().ask(text, caption, buttons);
 }

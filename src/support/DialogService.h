@@ -18,7 +18,8 @@ enum AskAnswer : int {
 
 // The one place through which the program asks the user, informs him and opens files or addresses,
 // so that the rules stay free of widgets and tests can answer in the user's place.
-class DialogService {
+class DialogService
+{
 public:
     virtual ~DialogService();
 

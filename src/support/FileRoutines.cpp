@@ -7,7 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-QString MakeTempFileName() {
+QString MakeTempFileName()
+{
     QTemporaryFile file(QDir::tempPath() + u"/$KVXXXXXX.tmp"_s);
     file.setAutoRemove(false);
     if (!file.open())
@@ -15,7 +16,8 @@ QString MakeTempFileName() {
     return file.fileName();
 }
 
-bool DeleteFileRetry(const QString &fileName) {
+bool DeleteFileRetry(const QString &fileName)
+{
     // A folder of that name is not a file and is left alone.
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return false;

@@ -17,12 +17,14 @@ namespace {
 
 constexpr int TimeoutMs = 15000;
 
-bool isWebAddress(const QUrl &url) {
+bool isWebAddress(const QUrl &url)
+{
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s);
 }
 
-QNetworkRequest makeRequest(const QUrl &url, const QString &agent) {
+QNetworkRequest makeRequest(const QUrl &url, const QString &agent)
+{
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, agent);
     request.setTransferTimeout(TimeoutMs);
@@ -31,7 +33,8 @@ QNetworkRequest makeRequest(const QUrl &url, const QString &agent) {
 
 } // namespace
 
-bool UrlReachable(const QUrl &url) {
+bool UrlReachable(const QUrl &url)
+{
     if (!isWebAddress(url))
         return false;
     QNetworkAccessManager manager;
@@ -55,7 +58,8 @@ bool UrlReachable(const QUrl &url) {
     return status == 200 || status == 401;
 }
 
-bool DownloadFile(const QUrl &url, const QString &fileName, QString *errorMessage) {
+bool DownloadFile(const QUrl &url, const QString &fileName, QString *errorMessage)
+{
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (errorMessage)

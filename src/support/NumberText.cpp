@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-QString PadNumber(int width, qint64 number, const QString &fill, bool fillLeft) {
+QString PadNumber(int width, qint64 number, const QString &fill, bool fillLeft)
+{
     const QString digits = QString::number(number);
     if (digits.size() >= width)
         return digits;
@@ -10,7 +11,8 @@ QString PadNumber(int width, qint64 number, const QString &fill, bool fillLeft) 
     return fillLeft ? padding + digits : digits + padding;
 }
 
-double RoundHalfAway(int decimals, double value) {
+double RoundHalfAway(int decimals, double value)
+{
     const double factor = std::pow(10.0, decimals);
     // Each step is stored in a double on purpose: stored amounts were always rounded this way.
     const double scaled = std::fabs(value) * factor;
@@ -19,7 +21,8 @@ double RoundHalfAway(int decimals, double value) {
     return value < 0 ? -rounded : rounded;
 }
 
-int SplitQuoted(const QString &line, QChar separator, QChar quote, QStringList &fields) {
+int SplitQuoted(const QString &line, QChar separator, QChar quote, QStringList &fields)
+{
     fields.clear();
     QString field;
     bool insideQuotes = false;
@@ -37,7 +40,8 @@ int SplitQuoted(const QString &line, QChar separator, QChar quote, QStringList &
     return int(fields.size());
 }
 
-quint64 ParseVersion(const QString &text) {
+quint64 ParseVersion(const QString &text)
+{
     const QString version = text.trimmed();
     quint64 result = 0;
     qsizetype pos = 0;
@@ -54,7 +58,8 @@ quint64 ParseVersion(const QString &text) {
     return result;
 }
 
-QString ReplaceAllText(const QString &text, const QString &oldPart, const QString &newPart) {
+QString ReplaceAllText(const QString &text, const QString &oldPart, const QString &newPart)
+{
     if (oldPart.isEmpty())
         return text;
     return QString(text).replace(oldPart, newPart, Qt::CaseInsensitive);

@@ -19,13 +19,15 @@ namespace {
 constexpr int StillActive = 259;
 
 // What ShellRun was asked to open, once names and addresses are resolved.
-struct Target {
+struct Target
+{
     enum Kind { Missing, BadFolder, Program, Document, Address, Refused } kind = Missing;
     QString path;
     QUrl url;
 };
 
-QString expandEnvironment(const QString &text) {
+QString expandEnvironment(const QString &text)
+{
     static const QRegularExpression variable(u"%([^%]+)%"_s);
     QString result;
     qsizetype last = 0;
@@ -35,20 +37,22 @@ QString expandEnvironment(const QString &text) {
         result += text.mid(last, match.capturedStart() - last);
         const QByteArray name = match.captured(1).toLocal8Bit();
         // Unknown names stay as written, as the Windows shell leaves them.
-        result += qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData())
-                                                              : match.captured(0);
+        result +=
+            qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData()) : match.captured(0);
         last = match.capturedEnd();
     }
     return result + text.mid(last);
 }
 
-bool isAddress(const QString &file, QUrl &url) {
+bool isAddress(const QString &file, QUrl &url)
+{
     url = QUrl(file, QUrl::StrictMode);
     // A single letter before the colon is a Windows drive, not a scheme.
     return url.isValid() && url.scheme().size() > 1;
 }
 
-Target resolve(const QString &file, const QString &folder) {
+Target resolve(const QString &file, const QString &folder)
+{
     Target target;
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
         target.kind = Target::BadFolder;
@@ -83,12 +87,14 @@ Target resolve(const QString &file, const QString &folder) {
     return target;
 }
 
-int openWithDesktop(const Target &target) {
+int openWithDesktop(const Target &target)
+{
     const QUrl url = target.kind == Target::Address ? target.url : QUrl::fromLocalFile(target.path);
     return dialogs().openUrl(url) ? ShellRunSucceeded : ShellRunNoAssociation;
 }
 
-int errorFor(const Target &target) {
+int errorFor(const Target &target)
+{
     switch (target.kind) {
     case Target::BadFolder:
         return ShellRunPathNotFound;
@@ -101,13 +107,13 @@ int errorFor(const Target &target) {
 
 } // namespace
 
-int ShellRun(const QString &file, const QStringList &arguments, const QString &folder, int showMode) {
+int ShellRun(const QString &file, const QStringList &arguments, const QString &folder, int showMode)
+{
     Q_UNUSED(showMode)
     const Target target = resolve(file, folder);
     switch (target.kind) {
     case Target::Program:
-        return QProcess::startDetached(target.path, arguments, folder) ? ShellRunSucceeded
-                                                                       : ShellRunAccessDenied;
+        return QProcess::startDetached(target.path, arguments, folder) ? ShellRunSucceeded : ShellRunAccessDenied;
     case Target::Document:
     case Target::Address:
         return openWithDesktop(target);
@@ -116,7 +122,8 @@ int ShellRun(const QString &file, const QStringList &arguments, const QString &f
     }
 }
 
-int ShellRunWait(const QString &file, const QStringList &arguments, const QString &folder, int showMode) {
+int ShellRunWait(const QString &file, const QStringList &arguments, const QString &folder, int showMode)
+{
     Q_UNUSED(showMode)
     const Target target = resolve(file, folder);
     if (target.kind == Target::Document || target.kind == Target::Address)
@@ -145,8 +152,8 @@ int ShellRunWait(const QString &file, const QStringList &arguments, const QStrin
     return process->exitCode();
 }
 
-int RunProgram(const QString &file, const QString &folder, const QStringList &arguments, bool wait,
-               int showMode) {
+int RunProgram(const QString &file, const QString &folder, const QStringList &arguments, bool wait, int showMode)
+{
     if (wait)
         return ShellRunWait(file, arguments, folder, showMode);
     const int result = ShellRun(file, arguments, folder, showMode);

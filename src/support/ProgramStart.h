@@ -38,5 +38,4 @@ int ShellRunWait(const QString &file, const QStringList &arguments, const QStrin
 
 // With `wait`, the result of ShellRunWait; without, 0 when ShellRun gave 32 or more, else its error code.
 // Note the order: the folder comes before the arguments.
-int RunProgram(const QString &file, const QString &folder, const QStringList &arguments, bool wait,
-               int showMode);
+int RunProgram(const QString &file, const QString &folder, const QStringList &arguments, bool wait, int showMode);

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString findIgnoringCase(const QStringList &names, const QString &wanted) {
+QString findIgnoringCase(const QStringList &names, const QString &wanted)
+{
     for (const QString &name : names) {
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
             return name;
@@ -20,7 +21,8 @@ QString findIgnoringCase(const QStringList &names, const QString &wanted) {
 }
 
 // The raw text of an INI value, or nothing when the file, section or key is missing.
-std::optional<QString> iniValue(const QString &iniFile, const QString &section, const QString &key) {
+std::optional<QString> iniValue(const QString &iniFile, const QString &section, const QString &key)
+{
     if (iniFile.isEmpty() || !QFileInfo(iniFile).isFile() || key.isEmpty())
         return std::nullopt;
     QSettings ini(iniFile, QSettings::IniFormat);
@@ -43,7 +45,8 @@ std::optional<QString> iniValue(const QString &iniFile, const QString &section, 
 
 // Opens the user's settings for a registry-style key path, or nothing when the path names no
 // organisation and application.
-std::unique_ptr<QSettings> openUserSettings(const QString &keyPath) {
+std::unique_ptr<QSettings> openUserSettings(const QString &keyPath)
+{
     const QStringList parts = QString(keyPath).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
     if (parts.size() < 3)
         return nullptr;
@@ -56,22 +59,24 @@ std::unique_ptr<QSettings> openUserSettings(const QString &keyPath) {
     return settings;
 }
 
-bool isUsableValueName(const QString &valueName) {
+bool isUsableValueName(const QString &valueName)
+{
     // QSettings would read a slash as a group separator.
     return !valueName.isEmpty() && !valueName.contains(u'/') && !valueName.contains(u'\\');
 }
 
 } // namespace
 
-QString IniReadString(const QString &iniFile, const QString &section, const QString &key,
-                      const QString &defaultValue) {
+QString IniReadString(const QString &iniFile, const QString &section, const QString &key, const QString &defaultValue)
+{
     const std::optional<QString> value = iniValue(iniFile, section, key);
     if (!value || value->isEmpty())
         return defaultValue;
     return *value;
 }
 
-bool IniReadBool(const QString &iniFile, const QString &section, const QString &key, bool defaultValue) {
+bool IniReadBool(const QString &iniFile, const QString &section, const QString &key, bool defaultValue)
+{
     const std::optional<QString> value = iniValue(iniFile, section, key);
     if (!value)
         return defaultValue;
@@ -82,7 +87,8 @@ bool IniReadBool(const QString &iniFile, const QString &section, const QString &
     return number != 0;
 }
 
-void RegWriteString(const QString &keyPath, const QString &valueName, const QString &value) {
+void RegWriteString(const QString &keyPath, const QString &valueName, const QString &value)
+{
     if (!isUsableValueName(valueName))
         return;
     const std::unique_ptr<QSettings> settings = openUserSettings(keyPath);
@@ -92,7 +98,8 @@ void RegWriteString(const QString &keyPath, const QString &valueName, const QStr
     settings->sync();
 }
 
-QString RegReadString(const QString &keyPath, const QString &valueName) {
+QString RegReadString(const QString &keyPath, const QString &valueName)
+{
     if (!isUsableValueName(valueName))
         return {};
     const std::unique_ptr<QSettings> settings = openUserSettings(keyPath);

@@ -6,8 +6,7 @@
 
 // A value of an INI file; the default when the file, the section or the key is missing or the
 // value is empty. Section and key are found without regard to case, as users edit these files by hand.
-QString IniReadString(const QString &iniFile, const QString &section, const QString &key,
-                      const QString &defaultValue);
+QString IniReadString(const QString &iniFile, const QString &section, const QString &key, const QString &defaultValue);
 
 // A value of an INI file read as an integer: 0 is false, any other integer true; the default when the
 // file or the value is missing or the value is not an integer.

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isRunningExecutable(const QString &file) {
+bool isRunningExecutable(const QString &file)
+{
     if (file.isEmpty())
         return false;
     const QString canonical = QFileInfo(file).canonicalFilePath();
@@ -24,15 +25,18 @@ bool isRunningExecutable(const QString &file) {
 
 } // namespace
 
-QString ProgramVersion() {
+QString ProgramVersion()
+{
     return QStringLiteral(BELVARO_VERSION_STRING);
 }
 
-QString ApplicationTitle() {
+QString ApplicationTitle()
+{
     return u"Belvaro"_s;
 }
 
-QString GetVersionInfoItem(const QString &exeFile, int index) {
+QString GetVersionInfoItem(const QString &exeFile, int index)
+{
     if (index < VersionCompanyName || index > VersionComments || !isRunningExecutable(exeFile))
         return {};
     switch (static_cast<VersionInfoItem>(index)) {

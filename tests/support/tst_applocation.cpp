@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray contentOf(const QString &path) {
+QByteArray contentOf(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
@@ -25,7 +26,8 @@ QByteArray contentOf(const QString &path) {
 
 } // namespace
 
-class TestAppLocation : public QObject {
+class TestAppLocation : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -58,7 +60,8 @@ private:
     QString m_twinDir;
 };
 
-void TestAppLocation::init() {
+void TestAppLocation::init()
+{
     m_sandbox = std::make_unique<TestSandbox>();
     QVERIFY(m_sandbox->isValid());
     m_dialogs = std::make_unique<ScriptedDialogScope>();
@@ -67,13 +70,15 @@ void TestAppLocation::init() {
     SetLocationOverridesForTesting(m_appDir, m_twinDir);
 }
 
-void TestAppLocation::cleanup() {
+void TestAppLocation::cleanup()
+{
     ClearLocationOverridesForTesting();
     m_dialogs.reset();
     m_sandbox.reset();
 }
 
-void TestAppLocation::withTrailingSeparator_data() {
+void TestAppLocation::withTrailingSeparator_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
 
@@ -83,13 +88,15 @@ void TestAppLocation::withTrailingSeparator_data() {
     QTest::addRow("drive path") << u"C:/Daten"_s << u"C:/Daten/"_s;
 }
 
-void TestAppLocation::withTrailingSeparator() {
+void TestAppLocation::withTrailingSeparator()
+{
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(WithTrailingSeparator(path), expected);
 }
 
-void TestAppLocation::virtualStoreDirFor_data() {
+void TestAppLocation::virtualStoreDirFor_data()
+{
     QTest::addColumn<QString>("localAppData");
     QTest::addColumn<QString>("programFiles");
     QTest::addColumn<QString>("appDir");
@@ -101,8 +108,8 @@ void TestAppLocation::virtualStoreDirFor_data() {
         << local << u"C:/Program Files"_s << u"C:/Program Files/Belvaro/"_s << twin + u"Belvaro/"_s;
     QTest::addRow("outside program files has no twin")
         << local << u"C:/Program Files"_s << u"D:/Belvaro/"_s << QString();
-    QTest::addRow("letter case differs")
-        << local << u"C:/PROGRAM FILES/"_s << u"c:/program files/Belvaro/"_s << twin + u"Belvaro/"_s;
+    QTest::addRow("letter case differs") << local << u"C:/PROGRAM FILES/"_s << u"c:/program files/Belvaro/"_s
+                                         << twin + u"Belvaro/"_s;
     QTest::addRow("program files named differently")
         << local << u"C:/Programme"_s << u"C:/Programme/Belvaro/"_s << twin + u"Belvaro/"_s;
     QTest::addRow("nested folders") << local + u'/' << u"C:/Program Files/"_s
@@ -112,13 +119,13 @@ void TestAppLocation::virtualStoreDirFor_data() {
         << local << u"C:/Program Files"_s << u"C:/Program Files (x86)/Belvaro/"_s << QString();
     QTest::addRow("application directory without separator")
         << local << u"C:/Program Files"_s << u"C:/Program Files/Belvaro"_s << twin + u"Belvaro/"_s;
-    QTest::addRow("no program files folder")
-        << local << QString() << u"C:/Program Files/Belvaro/"_s << QString();
+    QTest::addRow("no program files folder") << local << QString() << u"C:/Program Files/Belvaro/"_s << QString();
     QTest::addRow("no local application data")
         << QString() << u"C:/Program Files"_s << u"C:/Program Files/Belvaro/"_s << QString();
 }
 
-void TestAppLocation::virtualStoreDirFor() {
+void TestAppLocation::virtualStoreDirFor()
+{
     QFETCH(QString, localAppData);
     QFETCH(QString, programFiles);
     QFETCH(QString, appDir);
@@ -126,7 +133,8 @@ void TestAppLocation::virtualStoreDirFor() {
     QCOMPARE(VirtualStoreDirFor(localAppData, programFiles, appDir), expected);
 }
 
-void TestAppLocation::appDirAndBaseName() {
+void TestAppLocation::appDirAndBaseName()
+{
     QCOMPARE(GetAppDir(), m_appDir);
     ClearLocationOverridesForTesting();
     QCOMPARE(GetAppDir(), QCoreApplication::applicationDirPath() + u'/');
@@ -136,13 +144,15 @@ void TestAppLocation::appDirAndBaseName() {
 #endif
 }
 
-void TestAppLocation::dataFolderFromEnvironment() {
+void TestAppLocation::dataFolderFromEnvironment()
+{
     QCOMPARE(GetDataFolder(), m_sandbox->dataDir() + u'/');
     // Looking it up does not create it.
     QVERIFY(!QFileInfo::exists(m_sandbox->dataDir()));
 }
 
-void TestAppLocation::dataFolderUnderGenericDataLocation() {
+void TestAppLocation::dataFolderUnderGenericDataLocation()
+{
     qunsetenv("BELVARO_DATA_DIR");
     const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     // The sandbox has moved HOME, so this is no folder of the user's.
@@ -152,7 +162,8 @@ void TestAppLocation::dataFolderUnderGenericDataLocation() {
     QCOMPARE(GetDataFolder(), generic + u"/Korvent-Software/tst_applocation/"_s);
 }
 
-void TestAppLocation::locateDataFile_data() {
+void TestAppLocation::locateDataFile_data()
+{
     QTest::addColumn<bool>("hasTwin");
     QTest::addColumn<QByteArray>("inTwin");
     QTest::addColumn<QByteArray>("inAppDir");
@@ -165,12 +176,12 @@ void TestAppLocation::locateDataFile_data() {
         << true << none << QByteArray("app") << QByteArray("app");
     QTest::addRow("installed outside program files: no twin")
         << false << none << QByteArray("app") << QByteArray("app");
-    QTest::addRow("empty file is copied too")
-        << true << QByteArray("") << QByteArray("app") << QByteArray("");
+    QTest::addRow("empty file is copied too") << true << QByteArray("") << QByteArray("app") << QByteArray("");
     QTest::addRow("found nowhere") << true << none << none << QByteArray("<missing>");
 }
 
-void TestAppLocation::locateDataFile() {
+void TestAppLocation::locateDataFile()
+{
     QFETCH(bool, hasTwin);
     QFETCH(QByteArray, inTwin);
     QFETCH(QByteArray, inAppDir);
@@ -180,8 +191,7 @@ void TestAppLocation::locateDataFile() {
     if (!hasTwin)
         SetLocationOverridesForTesting(m_appDir, QString());
     if (!inTwin.isNull())
-        QVERIFY(
-            !m_sandbox->writeFile(u"Local/VirtualStore/Program Files/Belvaro/"_s + name, inTwin).isEmpty());
+        QVERIFY(!m_sandbox->writeFile(u"Local/VirtualStore/Program Files/Belvaro/"_s + name, inTwin).isEmpty());
     if (!inAppDir.isNull())
         QVERIFY(!m_sandbox->writeFile(u"Program Files/Belvaro/"_s + name, inAppDir).isEmpty());
 
@@ -197,19 +207,20 @@ void TestAppLocation::locateDataFile() {
     QVERIFY((*m_dialogs)->calls().isEmpty());
 }
 
-void TestAppLocation::locateDataFileDoesNotCopyTwice() {
+void TestAppLocation::locateDataFileDoesNotCopyTwice()
+{
     QVERIFY(!m_sandbox->writeFile(u"Program Files/Belvaro/Rechnung.html"_s, "alt").isEmpty());
     const QString target = LocateDataFile(u"Rechnung.html"_s);
     QCOMPARE(contentOf(target), QByteArray("alt"));
 
     QVERIFY(!m_sandbox->writeFile(u"Program Files/Belvaro/Rechnung.html"_s, "neu").isEmpty());
-    QVERIFY(
-        !m_sandbox->writeFile(u"Local/VirtualStore/Program Files/Belvaro/Rechnung.html"_s, "twin").isEmpty());
+    QVERIFY(!m_sandbox->writeFile(u"Local/VirtualStore/Program Files/Belvaro/Rechnung.html"_s, "twin").isEmpty());
     QCOMPARE(LocateDataFile(u"Rechnung.html"_s), target);
     QCOMPARE(contentOf(target), QByteArray("alt"));
 }
 
-void TestAppLocation::locateDataFileEmptyNameGivesDataFolder() {
+void TestAppLocation::locateDataFileEmptyNameGivesDataFolder()
+{
     // A folder of the name in the twin or the application directory is not a file to take over.
     m_sandbox->folder(u"Local/VirtualStore/Program Files/Belvaro/Vorlagen"_s);
     QCOMPARE(LocateDataFile(QString()), m_sandbox->dataDir() + u'/');
@@ -218,7 +229,8 @@ void TestAppLocation::locateDataFileEmptyNameGivesDataFolder() {
     QVERIFY((*m_dialogs)->calls().isEmpty());
 }
 
-void TestAppLocation::locateDataFileReportsFailedCopy() {
+void TestAppLocation::locateDataFileReportsFailedCopy()
+{
     const QString source = m_sandbox->writeFile(u"Program Files/Belvaro/Belvaro.db"_s, "app");
     // A folder where the file should go makes the copy fail.
     const QString target = m_sandbox->folder(u"data/Belvaro.db"_s);
@@ -233,7 +245,8 @@ void TestAppLocation::locateDataFileReportsFailedCopy() {
     QCOMPARE(contentOf(source), QByteArray("app"));
 }
 
-void TestAppLocation::copyReplacesTargetAndCreatesFolders() {
+void TestAppLocation::copyReplacesTargetAndCreatesFolders()
+{
     const QString source = m_sandbox->writeFile(u"quelle/Belvaro.db"_s, "neue Daten");
     const QString target = m_sandbox->path() + u"/sicherung/2024/03/Belvaro_2024-03-15.db"_s;
     QVERIFY(CopyFileChecked(source, target));
@@ -246,7 +259,8 @@ void TestAppLocation::copyReplacesTargetAndCreatesFolders() {
     QVERIFY((*m_dialogs)->calls().isEmpty());
 }
 
-void TestAppLocation::copyFailure_data() {
+void TestAppLocation::copyFailure_data()
+{
     QTest::addColumn<QString>("failure");
 
     QTest::addRow("source missing") << u"source"_s;
@@ -254,7 +268,8 @@ void TestAppLocation::copyFailure_data() {
     QTest::addRow("target folder cannot be created") << u"parent"_s;
 }
 
-void TestAppLocation::copyFailure() {
+void TestAppLocation::copyFailure()
+{
     QFETCH(QString, failure);
 
     QString source = m_sandbox->writeFile(u"quelle/Belvaro.db"_s, "neu");
@@ -270,8 +285,8 @@ void TestAppLocation::copyFailure() {
 
     const QStringList messages = (*m_dialogs)->texts(ScriptedDialogService::Kind::Message);
     QCOMPARE(messages.size(), 1);
-    const QString prefix = u"Beim Kopieren der Datei \""_s + source + u"\" nach \""_s + target +
-                           u"\" ist ein Fehler aufgetreten ("_s;
+    const QString prefix =
+        u"Beim Kopieren der Datei \""_s + source + u"\" nach \""_s + target + u"\" ist ein Fehler aufgetreten ("_s;
     QVERIFY2(messages.first().startsWith(prefix), qPrintable(messages.first()));
     QVERIFY2(messages.first().endsWith(u")."_s), qPrintable(messages.first()));
     // The system's reason sits between the parentheses.

@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Runs `handle` on the message box as soon as it is open; the box is driven like a user would.
-void whenBoxOpens(std::function<void(QMessageBox *)> handle) {
+void whenBoxOpens(std::function<void(QMessageBox *)> handle)
+{
     auto *timer = new QTimer;
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, handle] {
@@ -34,7 +35,8 @@ void whenBoxOpens(std::function<void(QMessageBox *)> handle) {
     timer->start(10);
 }
 
-struct SeenBox {
+struct SeenBox
+{
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -42,7 +44,8 @@ struct SeenBox {
     bool onTop = false;
 };
 
-QString buttonName(QMessageBox *box, QAbstractButton *button) {
+QString buttonName(QMessageBox *box, QAbstractButton *button)
+{
     if (!button)
         return u"none"_s;
     switch (box->standardButton(button)) {
@@ -58,7 +61,8 @@ QString buttonName(QMessageBox *box, QAbstractButton *button) {
 }
 
 // Records what the box shows, then presses `key` on it.
-void seeAndPress(SeenBox &seen, Qt::Key key) {
+void seeAndPress(SeenBox &seen, Qt::Key key)
+{
     whenBoxOpens([&seen, key](QMessageBox *box) {
         seen.caption = box->windowTitle();
         seen.text = box->text();
@@ -71,7 +75,8 @@ void seeAndPress(SeenBox &seen, Qt::Key key) {
 
 } // namespace
 
-class TestDialogService : public QObject {
+class TestDialogService : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -85,7 +90,8 @@ private slots:
     void messageAndErrorCarryTheProgramTitle();
 };
 
-void TestDialogService::silentDefaultDeclines() {
+void TestDialogService::silentDefaultDeclines()
+{
     setDialogService(nullptr);
     QCOMPARE(AskBox(u"Wirklich löschen?"_s, u"Sicherheitsabfrage"_s, AskYesNo), int(AnswerNo));
     QVERIFY(!dialogs().openUrl(QUrl(u"http://127.0.0.1/"_s)));
@@ -94,7 +100,8 @@ void TestDialogService::silentDefaultDeclines() {
     dialogs().showError(u"Fehler"_s);
 }
 
-void TestDialogService::freeFunctionsForwardToTheInstalledService() {
+void TestDialogService::freeFunctionsForwardToTheInstalledService()
+{
     ScriptedDialogScope scripted;
     scripted->queueAnswer(AnswerYes);
 
@@ -113,7 +120,8 @@ void TestDialogService::freeFunctionsForwardToTheInstalledService() {
     QCOMPARE(scripted->unscriptedQuestions(), 1);
 }
 
-void TestDialogService::scopeRestoresTheSilentDefault() {
+void TestDialogService::scopeRestoresTheSilentDefault()
+{
     {
         ScriptedDialogScope scripted;
         scripted->queueAnswer(AnswerYes);
@@ -127,20 +135,21 @@ void TestDialogService::scopeRestoresTheSilentDefault() {
     QCOMPARE(next->calls().size(), 1);
 }
 
-void TestDialogService::askBox_data() {
+void TestDialogService::askBox_data()
+{
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("expectedDefault");
     QTest::addColumn<int>("expectedAnswer");
 
-    QTest::addRow("Yes/No, Enter takes Yes")
-        << int(AskYesNo) << int(Qt::Key_Return) << u"yes"_s << int(AnswerYes);
+    QTest::addRow("Yes/No, Enter takes Yes") << int(AskYesNo) << int(Qt::Key_Return) << u"yes"_s << int(AnswerYes);
     QTest::addRow("No preselected, Enter takes No")
         << int(AskYesNoDefaultNo) << int(Qt::Key_Return) << u"no"_s << int(AnswerNo);
     QTest::addRow("Escape answers No") << int(AskYesNo) << int(Qt::Key_Escape) << u"yes"_s << int(AnswerNo);
 }
 
-void TestDialogService::askBox() {
+void TestDialogService::askBox()
+{
     QFETCH(int, buttons);
     QFETCH(int, key);
     QFETCH(QString, expectedDefault);
@@ -160,7 +169,8 @@ void TestDialogService::askBox() {
     QVERIFY(seen.onTop);
 }
 
-void TestDialogService::infoBoxStaysOnTop() {
+void TestDialogService::infoBoxStaysOnTop()
+{
     MessageBoxDialogService service;
     SeenBox seen;
     seeAndPress(seen, Qt::Key_Return);
@@ -171,7 +181,8 @@ void TestDialogService::infoBoxStaysOnTop() {
     QVERIFY(seen.onTop);
 }
 
-void TestDialogService::messageAndErrorCarryTheProgramTitle() {
+void TestDialogService::messageAndErrorCarryTheProgramTitle()
+{
     MessageBoxDialogService service;
     SeenBox message;
     seeAndPress(message, Qt::Key_Return);

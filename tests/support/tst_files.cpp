@@ -8,7 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestFiles : public QObject {
+class TestFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -17,7 +18,8 @@ private slots:
     void deleteFileRetry();
 };
 
-void TestFiles::tempFileIsNewEmptyAndUnique() {
+void TestFiles::tempFileIsNewEmptyAndUnique()
+{
     TestSandbox sandbox;
     QVERIFY(sandbox.isValid());
     const QString tempFolder = QDir(sandbox.folder(u"tmp"_s)).canonicalPath();
@@ -35,7 +37,8 @@ void TestFiles::tempFileIsNewEmptyAndUnique() {
     }
 }
 
-void TestFiles::deleteFileRetry_data() {
+void TestFiles::deleteFileRetry_data()
+{
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("expected");
     QTest::addColumn<bool>("remainsAfterwards");
@@ -46,7 +49,8 @@ void TestFiles::deleteFileRetry_data() {
     QTest::addRow("a folder is not a file and stays") << u"folder"_s << false << true;
 }
 
-void TestFiles::deleteFileRetry() {
+void TestFiles::deleteFileRetry()
+{
     QFETCH(QString, what);
     QFETCH(bool, expected);
     QFETCH(bool, remainsAfterwards);

@@ -19,15 +19,18 @@ namespace {
 
 // A minimal HTTP/1.1 server on 127.0.0.1 that answers each path with a fixed status and body and
 // remembers the request headers it received.
-class LocalHttpServer {
+class LocalHttpServer
+{
 public:
-    struct Answer {
+    struct Answer
+    {
         int status = 200;
         QByteArray body;
         QByteArray extraHeaders;
     };
 
-    LocalHttpServer() {
+    LocalHttpServer()
+    {
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection())
                 serve(socket);
@@ -37,7 +40,8 @@ public:
 
     bool isListening() const { return m_server.isListening(); }
     void answer(const QString &path, Answer answer) { m_answers.insert(path, std::move(answer)); }
-    QUrl url(const QString &path) const {
+    QUrl url(const QString &path) const
+    {
         return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path));
     }
     // The value of one header in the most recent request, lower-case name.
@@ -45,7 +49,8 @@ public:
     int requestCount() const { return m_requests; }
 
 private:
-    void serve(QTcpSocket *socket) {
+    void serve(QTcpSocket *socket)
+    {
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
@@ -85,20 +90,23 @@ private:
 
 const QByteArray updateFile = "[UpdateInfos]\r\nNewVersion=2.0.10.0\r\nDownloadURL=http://127.0.0.1/x\r\n";
 
-QByteArray bigBody() {
+QByteArray bigBody()
+{
     QByteArray body;
     for (int i = 0; body.size() < 300 * 1024; ++i)
         body += "Zeile " + QByteArray::number(i) + "\n";
     return body;
 }
 
-QByteArray contentOf(const QString &path) {
+QByteArray contentOf(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // An address on which nobody listens: a port taken and freed again.
-QUrl closedPortUrl() {
+QUrl closedPortUrl()
+{
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();
@@ -108,7 +116,8 @@ QUrl closedPortUrl() {
 
 } // namespace
 
-class TestHttp : public QObject {
+class TestHttp : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -131,7 +140,8 @@ private:
     std::unique_ptr<LocalHttpServer> m_server;
 };
 
-void TestHttp::init() {
+void TestHttp::init()
+{
     m_sandbox = std::make_unique<TestSandbox>();
     QVERIFY(m_sandbox->isValid());
     m_server = std::make_unique<LocalHttpServer>();
@@ -145,12 +155,14 @@ void TestHttp::init() {
     m_server->answer(u"/big"_s, {200, bigBody(), {}});
 }
 
-void TestHttp::cleanup() {
+void TestHttp::cleanup()
+{
     m_server.reset();
     m_sandbox.reset();
 }
 
-void TestHttp::urlReachable_data() {
+void TestHttp::urlReachable_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("expected");
 
@@ -165,7 +177,8 @@ void TestHttp::urlReachable_data() {
     QTest::addRow("nobody listening") << QString() << false;
 }
 
-void TestHttp::urlReachable() {
+void TestHttp::urlReachable()
+{
     QFETCH(QString, path);
     QFETCH(bool, expected);
     const QUrl url = path.isEmpty() ? closedPortUrl() : m_server->url(path);
@@ -174,14 +187,16 @@ void TestHttp::urlReachable() {
         QCOMPARE(m_server->lastHeader("user-agent"), QByteArray("Belvaro"));
 }
 
-void TestHttp::urlReachableRefusesOtherSchemes() {
+void TestHttp::urlReachableRefusesOtherSchemes()
+{
     const QString local = m_sandbox->writeFile(u"belvaro.update"_s, updateFile);
     QVERIFY(!UrlReachable(QUrl::fromLocalFile(local)));
     QVERIFY(!UrlReachable(QUrl()));
     QCOMPARE(m_server->requestCount(), 0);
 }
 
-void TestHttp::downloadKeepsBodyWhateverTheStatus_data() {
+void TestHttp::downloadKeepsBodyWhateverTheStatus_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("expected");
 
@@ -192,18 +207,19 @@ void TestHttp::downloadKeepsBodyWhateverTheStatus_data() {
     QTest::addRow("body larger than the blocks") << u"/big"_s << bigBody();
 }
 
-void TestHttp::downloadKeepsBodyWhateverTheStatus() {
+void TestHttp::downloadKeepsBodyWhateverTheStatus()
+{
     QFETCH(QString, path);
     QFETCH(QByteArray, expected);
-    const QString file =
-        m_sandbox->writeFile(u"tmp/$KV1234.tmp"_s, "ein viel längerer alter Inhalt, der weg muss");
+    const QString file = m_sandbox->writeFile(u"tmp/$KV1234.tmp"_s, "ein viel längerer alter Inhalt, der weg muss");
     QString error = u"unverändert"_s;
     QVERIFY(DownloadFile(m_server->url(path), file, &error));
     QCOMPARE(contentOf(file), expected);
     QCOMPARE(error, u"unverändert"_s);
 }
 
-void TestHttp::downloadAsksTheServerNotTheCache() {
+void TestHttp::downloadAsksTheServerNotTheCache()
+{
     const QString file = m_sandbox->path() + u"/download.tmp"_s;
     QVERIFY(DownloadFile(m_server->url(u"/ok"_s), file));
     QCOMPARE(m_server->lastHeader("cache-control"), QByteArray("no-cache"));
@@ -211,19 +227,22 @@ void TestHttp::downloadAsksTheServerNotTheCache() {
              QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8());
 }
 
-void TestHttp::downloadWithoutAnswerLeavesEmptyFile() {
+void TestHttp::downloadWithoutAnswerLeavesEmptyFile()
+{
     const QString file = m_sandbox->writeFile(u"download.tmp"_s, "alt");
     QVERIFY(DownloadFile(closedPortUrl(), file));
     QCOMPARE(contentOf(file), QByteArray());
 }
 
-void TestHttp::downloadIntoUnwritableFileFails_data() {
+void TestHttp::downloadIntoUnwritableFileFails_data()
+{
     QTest::addColumn<QString>("relative");
     QTest::addRow("folder missing") << u"fehlt/download.tmp"_s;
     QTest::addRow("name is a folder") << u"ordner"_s;
 }
 
-void TestHttp::downloadIntoUnwritableFileFails() {
+void TestHttp::downloadIntoUnwritableFileFails()
+{
     QFETCH(QString, relative);
     m_sandbox->folder(u"ordner"_s);
     QString error;

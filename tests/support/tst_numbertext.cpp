@@ -4,7 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestNumberText : public QObject {
+class TestNumberText : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -22,7 +23,8 @@ private slots:
     void replaceAllText();
 };
 
-void TestNumberText::padNumber_data() {
+void TestNumberText::padNumber_data()
+{
     QTest::addColumn<int>("width");
     QTest::addColumn<qint64>("number");
     QTest::addColumn<QString>("fill");
@@ -39,7 +41,8 @@ void TestNumberText::padNumber_data() {
     QTest::addRow("width zero") << 0 << qint64(5) << u"0"_s << true << u"5"_s;
 }
 
-void TestNumberText::padNumber() {
+void TestNumberText::padNumber()
+{
     QFETCH(int, width);
     QFETCH(qint64, number);
     QFETCH(QString, fill);
@@ -48,7 +51,8 @@ void TestNumberText::padNumber() {
     QCOMPARE(PadNumber(width, number, fill, left), expected);
 }
 
-void TestNumberText::roundHalfAway_data() {
+void TestNumberText::roundHalfAway_data()
+{
     QTest::addColumn<int>("decimals");
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
@@ -65,7 +69,8 @@ void TestNumberText::roundHalfAway_data() {
     QTest::addRow("large amount") << 2 << 123456.785 << 123456.79;
 }
 
-void TestNumberText::roundHalfAway() {
+void TestNumberText::roundHalfAway()
+{
     QFETCH(int, decimals);
     QFETCH(double, value);
     QFETCH(double, expected);
@@ -73,7 +78,8 @@ void TestNumberText::roundHalfAway() {
     QCOMPARE(RoundHalfAway(decimals, value), expected);
 }
 
-void TestNumberText::splitQuoted_data() {
+void TestNumberText::splitQuoted_data()
+{
     QTest::addColumn<QString>("line");
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QChar>("quote");
@@ -94,7 +100,8 @@ void TestNumberText::splitQuoted_data() {
         << u"'a,b',c"_s << QChar(u',') << QChar(u'\'') << QStringList{u"'a,b'"_s, u"c"_s};
 }
 
-void TestNumberText::splitQuoted() {
+void TestNumberText::splitQuoted()
+{
     QFETCH(QString, line);
     QFETCH(QChar, separator);
     QFETCH(QChar, quote);
@@ -106,29 +113,30 @@ void TestNumberText::splitQuoted() {
     QCOMPARE(count, expected.size());
 }
 
-void TestNumberText::parseVersion_data() {
+void TestNumberText::parseVersion_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<quint64>("expected");
 
     QTest::addRow("four numbers") << u"2.0.6.0"_s << ((quint64(2) << 48) | (quint64(6) << 16));
     QTest::addRow("two numbers") << u"2.1"_s << ((quint64(2) << 48) | (quint64(1) << 32));
-    QTest::addRow("all parts") << u"1.2.3.4"_s
-                               << ((quint64(1) << 48) | (quint64(2) << 32) | (quint64(3) << 16) | 4);
+    QTest::addRow("all parts") << u"1.2.3.4"_s << ((quint64(1) << 48) | (quint64(2) << 32) | (quint64(3) << 16) | 4);
     QTest::addRow("empty") << QString() << quint64(0);
     QTest::addRow("fifth number ignored")
         << u"1.2.3.4.5"_s << ((quint64(1) << 48) | (quint64(2) << 32) | (quint64(3) << 16) | 4);
-    QTest::addRow("line end from the update file")
-        << u"2.0.6.0\r\n"_s << ((quint64(2) << 48) | (quint64(6) << 16));
+    QTest::addRow("line end from the update file") << u"2.0.6.0\r\n"_s << ((quint64(2) << 48) | (quint64(6) << 16));
     QTest::addRow("other separator") << u"3-1"_s << ((quint64(3) << 48) | (quint64(1) << 32));
 }
 
-void TestNumberText::parseVersion() {
+void TestNumberText::parseVersion()
+{
     QFETCH(QString, text);
     QFETCH(quint64, expected);
     QCOMPARE(ParseVersion(text), expected);
 }
 
-void TestNumberText::parseVersionOrdersVersions_data() {
+void TestNumberText::parseVersionOrdersVersions_data()
+{
     QTest::addColumn<QString>("older");
     QTest::addColumn<QString>("newer");
 
@@ -138,7 +146,8 @@ void TestNumberText::parseVersionOrdersVersions_data() {
     QTest::addRow("last part") << u"1.0.0.1"_s << u"1.0.0.2"_s;
 }
 
-void TestNumberText::parseVersionOrdersVersions() {
+void TestNumberText::parseVersionOrdersVersions()
+{
     QFETCH(QString, older);
     QFETCH(QString, newer);
     // The update check compares the two numbers as signed 64-bit integers.
@@ -146,21 +155,22 @@ void TestNumberText::parseVersionOrdersVersions() {
     QVERIFY(ParseVersion(older) != ParseVersion(newer));
 }
 
-void TestNumberText::replaceAllText_data() {
+void TestNumberText::replaceAllText_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("oldPart");
     QTest::addColumn<QString>("newPart");
     QTest::addColumn<QString>("expected");
 
     QTest::addRow("ignores case, every occurrence") << u"Aa-aA-b"_s << u"aa"_s << u"x"_s << u"x-x-b"_s;
-    QTest::addRow("umlauts ignore case")
-        << u"MÜLLER und müller"_s << u"müller"_s << u"M."_s << u"M. und M."_s;
+    QTest::addRow("umlauts ignore case") << u"MÜLLER und müller"_s << u"müller"_s << u"M."_s << u"M. und M."_s;
     QTest::addRow("empty old part changes nothing") << u"abc"_s << QString() << u"x"_s << u"abc"_s;
     QTest::addRow("replacement contains the old part") << u"aa"_s << u"a"_s << u"aA"_s << u"aAaA"_s;
     QTest::addRow("dot to comma") << u"1.5|2.25"_s << u"."_s << u","_s << u"1,5|2,25"_s;
 }
 
-void TestNumberText::replaceAllText() {
+void TestNumberText::replaceAllText()
+{
     QFETCH(QString, text);
     QFETCH(QString, oldPart);
     QFETCH(QString, newPart);

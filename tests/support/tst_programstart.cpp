@@ -15,14 +15,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray contentOf(const QString &path) {
+QByteArray contentOf(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
 
-class TestProgramStart : public QObject {
+class TestProgramStart : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -52,31 +54,36 @@ private:
     QString m_folder;
 };
 
-void TestProgramStart::initTestCase() {
+void TestProgramStart::initTestCase()
+{
     m_shell = QStandardPaths::findExecutable(u"sh"_s);
     if (m_shell.isEmpty())
         QSKIP("These tests start programs through /bin/sh scripts");
 }
 
-void TestProgramStart::init() {
+void TestProgramStart::init()
+{
     m_sandbox = std::make_unique<TestSandbox>();
     QVERIFY(m_sandbox->isValid());
     m_dialogs = std::make_unique<ScriptedDialogScope>();
     m_folder = m_sandbox->folder(u"arbeit"_s);
 }
 
-void TestProgramStart::cleanup() {
+void TestProgramStart::cleanup()
+{
     m_dialogs.reset();
     m_sandbox.reset();
 }
 
-QString TestProgramStart::writeScript(const QString &name, const QByteArray &body) {
+QString TestProgramStart::writeScript(const QString &name, const QByteArray &body)
+{
     const QString path = m_sandbox->writeFile(u"arbeit/"_s + name, "#!/bin/sh\n" + body + "\n");
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return path;
 }
 
-void TestProgramStart::waitReturnsExitCode_data() {
+void TestProgramStart::waitReturnsExitCode_data()
+{
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("expected");
     QTest::addRow("success") << u"exit 0"_s << 0;
@@ -84,14 +91,16 @@ void TestProgramStart::waitReturnsExitCode_data() {
     QTest::addRow("killed by a signal") << u"kill -9 $$"_s << -1;
 }
 
-void TestProgramStart::waitReturnsExitCode() {
+void TestProgramStart::waitReturnsExitCode()
+{
     QFETCH(QString, script);
     QFETCH(int, expected);
     QCOMPARE(ShellRunWait(m_shell, {u"-c"_s, script}, m_folder, ShowNormal), expected);
     QCOMPARE(RunProgram(m_shell, m_folder, {u"-c"_s, script}, true, ShowNormal), expected);
 }
 
-void TestProgramStart::argumentsReachTheProgramUnchanged() {
+void TestProgramStart::argumentsReachTheProgramUnchanged()
+{
     const QStringList tricky{u"zwei Wörter"_s, u"a;b"_s, u"$(touch eingeschleust)"_s, u"*"_s, u"\"q\""_s};
     QStringList arguments{u"-c"_s, u"printf '%s\\n' \"$@\" > argumente.txt"_s, u"sh"_s};
     arguments += tricky;
@@ -102,12 +111,14 @@ void TestProgramStart::argumentsReachTheProgramUnchanged() {
     QVERIFY(!QFileInfo::exists(m_folder + u"/eingeschleust"_s));
 }
 
-void TestProgramStart::programNamedRelativeToFolder() {
+void TestProgramStart::programNamedRelativeToFolder()
+{
     writeScript(u"pruefen.sh"_s, "exit 5");
     QCOMPARE(ShellRunWait(u"pruefen.sh"_s, {}, m_folder, ShowNormal), 5);
 }
 
-void TestProgramStart::startFailures_data() {
+void TestProgramStart::startFailures_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("shellRunResult");
@@ -119,7 +130,8 @@ void TestProgramStart::startFailures_data() {
         << u"%BELVARO_GIBT_ES_NICHT%/x.sh"_s << u"arbeit"_s << int(ShellRunFileNotFound);
 }
 
-void TestProgramStart::startFailures() {
+void TestProgramStart::startFailures()
+{
     QFETCH(QString, file);
     QFETCH(QString, folder);
     QFETCH(int, shellRunResult);
@@ -130,7 +142,8 @@ void TestProgramStart::startFailures() {
     QVERIFY((*m_dialogs)->openedUrls().isEmpty());
 }
 
-void TestProgramStart::programStartedWithoutWaiting() {
+void TestProgramStart::programStartedWithoutWaiting()
+{
     const QString script = writeScript(u"marke.sh"_s, "printf '%s' \"$1\" > marke.txt");
     QVERIFY(ShellRun(script, {u"gestartet"_s}, m_folder, ShowNormal) > 32);
     QTRY_COMPARE_WITH_TIMEOUT(contentOf(m_folder + u"/marke.txt"_s), QByteArray("gestartet"), 20000);
@@ -140,7 +153,8 @@ void TestProgramStart::programStartedWithoutWaiting() {
     QVERIFY((*m_dialogs)->openedUrls().isEmpty());
 }
 
-void TestProgramStart::documentsAndAddressesGoToTheDesktop_data() {
+void TestProgramStart::documentsAndAddressesGoToTheDesktop_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expectedUrl");
 
@@ -149,12 +163,12 @@ void TestProgramStart::documentsAndAddressesGoToTheDesktop_data() {
     QTest::addRow("environment variable in the name")
         << u"%BELVARO_HILFE%/belvaro.html"_s << u"file://@/belvaro.html"_s;
     QTest::addRow("folder") << u"@"_s << u"file://@"_s;
-    QTest::addRow("download address")
-        << u"http://127.0.0.1:9/setup.exe"_s << u"http://127.0.0.1:9/setup.exe"_s;
+    QTest::addRow("download address") << u"http://127.0.0.1:9/setup.exe"_s << u"http://127.0.0.1:9/setup.exe"_s;
     QTest::addRow("mail address") << u"mailto:info@example.org"_s << u"mailto:info@example.org"_s;
 }
 
-void TestProgramStart::documentsAndAddressesGoToTheDesktop() {
+void TestProgramStart::documentsAndAddressesGoToTheDesktop()
+{
     QFETCH(QString, file);
     QFETCH(QString, expectedUrl);
     QVERIFY(!m_sandbox->writeFile(u"arbeit/belvaro.html"_s, "<html/>").isEmpty());
@@ -169,20 +183,23 @@ void TestProgramStart::documentsAndAddressesGoToTheDesktop() {
     QCOMPARE((*m_dialogs)->openedUrls(), QList<QUrl>({expected, expected, expected}));
 }
 
-void TestProgramStart::nothingToOpen_data() {
+void TestProgramStart::nothingToOpen_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addRow("scheme that could start anything") << u"javascript:alert(1)"_s;
     QTest::addRow("custom handler") << u"ms-settings:privacy"_s;
 }
 
-void TestProgramStart::nothingToOpen() {
+void TestProgramStart::nothingToOpen()
+{
     QFETCH(QString, file);
     QCOMPARE(ShellRun(file, {}, m_folder, ShowNormal), int(ShellRunNoAssociation));
     QCOMPARE(ShellRunWait(file, {}, m_folder, ShowNormal), -1);
     QVERIFY((*m_dialogs)->openedUrls().isEmpty());
 }
 
-void TestProgramStart::desktopWithoutProgramForTheFile() {
+void TestProgramStart::desktopWithoutProgramForTheFile()
+{
     const QString document = m_sandbox->writeFile(u"arbeit/Liste.xyz"_s, "x");
     (*m_dialogs)->setOpenUrlSucceeds(false);
     QCOMPARE(ShellRun(document, {}, QString(), ShowNormal), int(ShellRunNoAssociation));

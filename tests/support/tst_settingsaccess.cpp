@@ -10,7 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestSettingsAccess : public QObject {
+class TestSettingsAccess : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -37,7 +38,8 @@ private:
     QString m_ini;
 };
 
-void TestSettingsAccess::init() {
+void TestSettingsAccess::init()
+{
     m_sandbox = std::make_unique<TestSandbox>();
     QVERIFY(m_sandbox->isValid());
     m_ini = m_sandbox->writeFile(u"app/Belvaro.ini"_s, "[Einstellungen]\n"
@@ -53,11 +55,13 @@ void TestSettingsAccess::init() {
     QVERIFY(!m_ini.isEmpty());
 }
 
-void TestSettingsAccess::cleanup() {
+void TestSettingsAccess::cleanup()
+{
     m_sandbox.reset();
 }
 
-QStringList TestSettingsAccess::filesInSandbox() const {
+QStringList TestSettingsAccess::filesInSandbox() const
+{
     QStringList files;
     QDirIterator it(m_sandbox->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -65,7 +69,8 @@ QStringList TestSettingsAccess::filesInSandbox() const {
     return files;
 }
 
-void TestSettingsAccess::iniReadString_data() {
+void TestSettingsAccess::iniReadString_data()
+{
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
@@ -78,14 +83,16 @@ void TestSettingsAccess::iniReadString_data() {
     QTest::addRow("comma stays in the text") << u"Einstellungen"_s << u"Liste"_s << u"a,b"_s;
 }
 
-void TestSettingsAccess::iniReadString() {
+void TestSettingsAccess::iniReadString()
+{
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, expected);
     QCOMPARE(IniReadString(m_ini, section, key, u"default"_s), expected);
 }
 
-void TestSettingsAccess::iniReadBool_data() {
+void TestSettingsAccess::iniReadBool_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("defaultValue");
     QTest::addColumn<bool>("expected");
@@ -100,7 +107,8 @@ void TestSettingsAccess::iniReadBool_data() {
     QTest::addRow("missing gives default") << u"Fehlt"_s << true << true;
 }
 
-void TestSettingsAccess::iniReadBool() {
+void TestSettingsAccess::iniReadBool()
+{
     QFETCH(QString, key);
     QFETCH(bool, defaultValue);
     QFETCH(bool, expected);
@@ -108,7 +116,8 @@ void TestSettingsAccess::iniReadBool() {
     QCOMPARE(IniReadBool(m_ini, section, key, defaultValue), expected);
 }
 
-void TestSettingsAccess::iniMissingFileGivesDefaults() {
+void TestSettingsAccess::iniMissingFileGivesDefaults()
+{
     const QString missing = m_sandbox->path() + u"/nowhere/Belvaro.ini"_s;
     QCOMPARE(IniReadBool(missing, u"Einstellungen"_s, u"UseAllwaysAppDir"_s, true), true);
     QCOMPARE(IniReadString(missing, u"Einstellungen"_s, u"UseAllwaysAppDir"_s, u"d"_s), u"d"_s);
@@ -117,7 +126,8 @@ void TestSettingsAccess::iniMissingFileGivesDefaults() {
     QVERIFY(!QFileInfo::exists(missing));
 }
 
-void TestSettingsAccess::registryRoundTrip_data() {
+void TestSettingsAccess::registryRoundTrip_data()
+{
     QTest::addColumn<QString>("keyPath");
 
     QTest::addRow("program key") << u"\\Software\\Korvent-Software\\Belvaro"_s;
@@ -126,7 +136,8 @@ void TestSettingsAccess::registryRoundTrip_data() {
     QTest::addRow("without leading backslash") << u"Software\\Korvent-Software\\Belvaro"_s;
 }
 
-void TestSettingsAccess::registryRoundTrip() {
+void TestSettingsAccess::registryRoundTrip()
+{
     QFETCH(QString, keyPath);
     const QString value = u"C:\\Program Files\\Belvaro\\ = ä, b"_s;
     QCOMPARE(RegReadString(keyPath, u"Applikationsverzeichnis"_s), QString());
@@ -137,7 +148,8 @@ void TestSettingsAccess::registryRoundTrip() {
     QCOMPARE(RegReadString(keyPath, u"Version Applikation"_s), QString());
 }
 
-void TestSettingsAccess::registryKeyPathMapsToOrganisationAndApplication() {
+void TestSettingsAccess::registryKeyPathMapsToOrganisationAndApplication()
+{
     RegWriteString(u"\\Software\\Korvent-Software\\Belvaro"_s, u"Version Applikation"_s, u"3.0.0.0"_s);
     RegWriteString(u"\\Software\\Korvent-Software\\Belvaro\\Sortierung"_s, u"Kunden"_s, u"Name ASC"_s);
 
@@ -149,17 +161,18 @@ void TestSettingsAccess::registryKeyPathMapsToOrganisationAndApplication() {
     QCOMPARE(RegReadString(u"\\Software\\Korvent-Software\\Belvaro"_s, u"Kunden"_s), QString());
 }
 
-void TestSettingsAccess::registryReadCreatesNothing() {
+void TestSettingsAccess::registryReadCreatesNothing()
+{
     const QStringList before = filesInSandbox();
     QCOMPARE(RegReadString(u"\\Software\\Korvent-Software\\Belvaro\\Sub"_s, u"Wert"_s), QString());
     QCOMPARE(RegReadString(u"\\Software\\Andere\\Programm"_s, u"Wert"_s), QString());
     QCOMPARE(filesInSandbox(), before);
 }
 
-void TestSettingsAccess::registryReadIgnoresSystemWideValues() {
+void TestSettingsAccess::registryReadIgnoresSystemWideValues()
+{
     {
-        QSettings system(QSettings::NativeFormat, QSettings::SystemScope, u"Korvent-Software"_s,
-                         u"Belvaro"_s);
+        QSettings system(QSettings::NativeFormat, QSettings::SystemScope, u"Korvent-Software"_s, u"Belvaro"_s);
         system.setValue(u"Wert"_s, u"für alle"_s);
         system.sync();
         QCOMPARE(system.status(), QSettings::NoError);
@@ -167,7 +180,8 @@ void TestSettingsAccess::registryReadIgnoresSystemWideValues() {
     QCOMPARE(RegReadString(u"\\Software\\Korvent-Software\\Belvaro"_s, u"Wert"_s), QString());
 }
 
-void TestSettingsAccess::registryRejectsUnusablePaths_data() {
+void TestSettingsAccess::registryRejectsUnusablePaths_data()
+{
     QTest::addColumn<QString>("keyPath");
     QTest::addColumn<QString>("valueName");
 
@@ -177,7 +191,8 @@ void TestSettingsAccess::registryRejectsUnusablePaths_data() {
     QTest::addRow("slash in value name") << u"\\Software\\Korvent-Software\\Belvaro"_s << u"a/b"_s;
 }
 
-void TestSettingsAccess::registryRejectsUnusablePaths() {
+void TestSettingsAccess::registryRejectsUnusablePaths()
+{
     QFETCH(QString, keyPath);
     QFETCH(QString, valueName);
     const QStringList before = filesInSandbox();

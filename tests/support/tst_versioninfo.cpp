@@ -11,7 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TestVersionInfo : public QObject {
+class TestVersionInfo : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -25,7 +26,8 @@ private slots:
     void linkToTheProgramHasTheVersion();
 };
 
-void TestVersionInfo::entries_data() {
+void TestVersionInfo::entries_data()
+{
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("expected");
 
@@ -36,31 +38,35 @@ void TestVersionInfo::entries_data() {
     QTest::addRow("internal name") << int(VersionInternalName) << u"Belvaro"_s;
     QTest::addRow("copyright") << int(VersionLegalCopyright) << u"Copyright © Korvent-Software"_s;
     QTest::addRow("trademarks") << int(VersionLegalTradeMarks) << QString();
-    QTest::addRow("original file name")
-        << int(VersionOriginalFileName) << QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QTest::addRow("original file name") << int(VersionOriginalFileName)
+                                        << QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QTest::addRow("product name") << int(VersionProductName) << u"Belvaro"_s;
     QTest::addRow("product version") << int(VersionProductVersion) << version;
     QTest::addRow("comments") << int(VersionComments) << QString();
 }
 
-void TestVersionInfo::entries() {
+void TestVersionInfo::entries()
+{
     QFETCH(int, index);
     QFETCH(QString, expected);
     QCOMPARE(GetVersionInfoItem(QCoreApplication::applicationFilePath(), index), expected);
 }
 
-void TestVersionInfo::indexOutsideTable_data() {
+void TestVersionInfo::indexOutsideTable_data()
+{
     QTest::addColumn<int>("index");
     QTest::addRow("one past the last") << 10;
     QTest::addRow("negative") << -1;
 }
 
-void TestVersionInfo::indexOutsideTable() {
+void TestVersionInfo::indexOutsideTable()
+{
     QFETCH(int, index);
     QCOMPARE(GetVersionInfoItem(QCoreApplication::applicationFilePath(), index), QString());
 }
 
-void TestVersionInfo::otherFilesHaveNoVersion_data() {
+void TestVersionInfo::otherFilesHaveNoVersion_data()
+{
     QTest::addColumn<QString>("kind");
     QTest::addRow("another file") << u"other"_s;
     QTest::addRow("missing file") << u"missing"_s;
@@ -69,7 +75,8 @@ void TestVersionInfo::otherFilesHaveNoVersion_data() {
     QTest::addRow("copy of the executable") << u"copy"_s;
 }
 
-void TestVersionInfo::otherFilesHaveNoVersion() {
+void TestVersionInfo::otherFilesHaveNoVersion()
+{
     QFETCH(QString, kind);
     TestSandbox sandbox;
     QVERIFY(sandbox.isValid());
@@ -87,14 +94,16 @@ void TestVersionInfo::otherFilesHaveNoVersion() {
     QCOMPARE(GetVersionInfoItem(file, VersionFileVersion), QString());
 }
 
-void TestVersionInfo::programVersionIsTheProjectVersion() {
+void TestVersionInfo::programVersionIsTheProjectVersion()
+{
     // The version stamp of the database and the update check rely on four numbers.
     QCOMPARE(ProgramVersion(), QString::fromLatin1(BELVARO_VERSION_STRING));
     QCOMPARE(ProgramVersion().split(u'.').size(), 4);
     QVERIFY(ParseVersion(ProgramVersion()) > 0);
 }
 
-void TestVersionInfo::linkToTheProgramHasTheVersion() {
+void TestVersionInfo::linkToTheProgramHasTheVersion()
+{
 #ifdef Q_OS_WIN
     QSKIP("Links to files need extra rights on Windows");
 #else

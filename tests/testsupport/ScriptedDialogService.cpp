@@ -1,10 +1,12 @@
 #include "ScriptedDialogService.h"
 
-void ScriptedDialogService::queueAnswer(int answer) {
+void ScriptedDialogService::queueAnswer(int answer)
+{
     m_answers.enqueue(answer);
 }
 
-QStringList ScriptedDialogService::texts(Kind kind) const {
+QStringList ScriptedDialogService::texts(Kind kind) const
+{
     QStringList result;
     for (const Call &call : m_calls) {
         if (call.kind == kind)
@@ -13,7 +15,8 @@ QStringList ScriptedDialogService::texts(Kind kind) const {
     return result;
 }
 
-int ScriptedDialogService::unscriptedQuestions() const {
+int ScriptedDialogService::unscriptedQuestions() const
+{
     int count = 0;
     for (const Call &call : m_calls) {
         if (call.kind == Kind::Ask && !call.scripted)
@@ -22,34 +25,41 @@ int ScriptedDialogService::unscriptedQuestions() const {
     return count;
 }
 
-void ScriptedDialogService::showInfo(const QString &text, const QString &caption) {
+void ScriptedDialogService::showInfo(const QString &text, const QString &caption)
+{
     m_calls.append({Kind::Info, text, caption, 0, 0, true});
 }
 
-int ScriptedDialogService::ask(const QString &text, const QString &caption, int buttons) {
+int ScriptedDialogService::ask(const QString &text, const QString &caption, int buttons)
+{
     const bool scripted = !m_answers.isEmpty();
     const int answer = scripted ? m_answers.dequeue() : int(AnswerNo);
     m_calls.append({Kind::Ask, text, caption, buttons, answer, scripted});
     return answer;
 }
 
-void ScriptedDialogService::showMessage(const QString &text) {
+void ScriptedDialogService::showMessage(const QString &text)
+{
     m_calls.append({Kind::Message, text, {}, 0, 0, true});
 }
 
-void ScriptedDialogService::showError(const QString &text) {
+void ScriptedDialogService::showError(const QString &text)
+{
     m_calls.append({Kind::Error, text, {}, 0, 0, true});
 }
 
-bool ScriptedDialogService::openUrl(const QUrl &url) {
+bool ScriptedDialogService::openUrl(const QUrl &url)
+{
     m_openedUrls.append(url);
     return m_openUrlSucceeds;
 }
 
-ScriptedDialogScope::ScriptedDialogScope() {
+ScriptedDialogScope::ScriptedDialogScope()
+{
     setDialogService(&m_service);
 }
 
-ScriptedDialogScope::~ScriptedDialogScope() {
+ScriptedDialogScope::~ScriptedDialogScope()
+{
     setDialogService(nullptr);
 }

@@ -10,11 +10,13 @@
 
 // A dialog service for tests: answers questions from a script and records everything the program
 // shows, so a test can check what the user would have seen.
-class ScriptedDialogService final : public DialogService {
+class ScriptedDialogService final : public DialogService
+{
 public:
     enum class Kind { Info, Ask, Message, Error };
 
-    struct Call {
+    struct Call
+    {
         Kind kind = Kind::Message;
         QString text;
         QString caption; // empty for messages and errors, whose caption the caller does not choose
@@ -51,7 +53,8 @@ private:
 };
 
 // Installs a fresh ScriptedDialogService for its lifetime and restores the silent default afterwards.
-class ScriptedDialogScope {
+class ScriptedDialogScope
+{
 public:
     ScriptedDialogScope();
     ~ScriptedDialogScope();

@@ -8,7 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
-TestSandbox::TestSandbox() {
+TestSandbox::TestSandbox()
+{
     QStandardPaths::setTestModeEnabled(true);
     if (!m_root.isValid())
         return;
@@ -24,7 +25,8 @@ TestSandbox::TestSandbox() {
     }
 }
 
-TestSandbox::~TestSandbox() {
+TestSandbox::~TestSandbox()
+{
     for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
         if (it->second)
             qputenv(it->first.constData(), *it->second);
@@ -33,17 +35,20 @@ TestSandbox::~TestSandbox() {
     }
 }
 
-QString TestSandbox::folder(const QString &relative) const {
+QString TestSandbox::folder(const QString &relative) const
+{
     const QString full = m_root.filePath(relative);
     QDir().mkpath(full);
     return full;
 }
 
-QString TestSandbox::dataDir() const {
+QString TestSandbox::dataDir() const
+{
     return m_root.filePath(u"data"_s);
 }
 
-QString TestSandbox::writeFile(const QString &relative, const QByteArray &content) const {
+QString TestSandbox::writeFile(const QString &relative, const QByteArray &content) const
+{
     const QString full = m_root.filePath(relative);
     QDir().mkpath(QFileInfo(full).absolutePath());
     QFile file(full);
@@ -52,7 +57,8 @@ QString TestSandbox::writeFile(const QString &relative, const QByteArray &conten
     return full;
 }
 
-void TestSandbox::setEnvironment(const char *name, const QString &value) {
+void TestSandbox::setEnvironment(const char *name, const QString &value)
+{
     const std::optional<QByteArray> previous =
         qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
     m_saved.append({QByteArray(name), previous});

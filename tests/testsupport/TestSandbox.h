@@ -11,7 +11,8 @@
 // Gives one test its own home: HOME, the XDG folders, TMPDIR, the QSettings folders and
 // BELVARO_DATA_DIR all point into a fresh temporary folder, and the environment is restored at the end.
 // Create one per test function (in init() or at the top of the test).
-class TestSandbox {
+class TestSandbox
+{
 public:
     TestSandbox();
     ~TestSandbox();
