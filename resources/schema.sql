@@ -8,7 +8,8 @@
 -- 0 or 1 (declared BOOLINT, integer affinity); the program reads these declared types.
 --
 -- The *_fts tables are trigram indexes over the fields the search boxes look
--- through. Triggers keep them in step with every write, whoever makes it.
+-- through, with a compact copy of those fields that short searches scan.
+-- Triggers keep them in step with every write, whoever makes it.
 
 CREATE TABLE tblVorgang (
     IDVorgang INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -199,7 +200,6 @@ CREATE VIRTUAL TABLE tblVorgang_fts USING fts5(
     VorgangsKdInternet,
     VorgangsKdStrasse,
     VorgangsKdPLZ,
-    content='',
     tokenize='trigram case_sensitive 0'
 );
 CREATE TRIGGER tblVorgang_fts_insert AFTER INSERT ON tblVorgang BEGIN
@@ -207,12 +207,10 @@ CREATE TRIGGER tblVorgang_fts_insert AFTER INSERT ON tblVorgang BEGIN
     VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ);
 END;
 CREATE TRIGGER tblVorgang_fts_delete AFTER DELETE ON tblVorgang BEGIN
-    INSERT INTO tblVorgang_fts (tblVorgang_fts, rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ)
-    VALUES ('delete', old.IDVorgang, old.VorgangsStatus, old.Vorgangsart, old.Vorgangsnummer, strftime('%d.%m.%Y', old.Vorgangsdatum), old.VorgangsKdFirma, old.VorgangsKdAbteilung, old.VorgangsKdVorname, old.VorgangsKdName, old.VorgangsKdTelefon, old.VorgangsKdFax, old.VorgangsKdEmail, old.VorgangsKdInternet, old.VorgangsKdStrasse, old.VorgangsKdPLZ);
+    DELETE FROM tblVorgang_fts WHERE rowid = old.IDVorgang;
 END;
 CREATE TRIGGER tblVorgang_fts_update AFTER UPDATE OF IDVorgang, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ ON tblVorgang BEGIN
-    INSERT INTO tblVorgang_fts (tblVorgang_fts, rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ)
-    VALUES ('delete', old.IDVorgang, old.VorgangsStatus, old.Vorgangsart, old.Vorgangsnummer, strftime('%d.%m.%Y', old.Vorgangsdatum), old.VorgangsKdFirma, old.VorgangsKdAbteilung, old.VorgangsKdVorname, old.VorgangsKdName, old.VorgangsKdTelefon, old.VorgangsKdFax, old.VorgangsKdEmail, old.VorgangsKdInternet, old.VorgangsKdStrasse, old.VorgangsKdPLZ);
+    DELETE FROM tblVorgang_fts WHERE rowid = old.IDVorgang;
     INSERT INTO tblVorgang_fts (rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ)
     VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ);
 END;
@@ -230,7 +228,6 @@ CREATE VIRTUAL TABLE tblKunden_fts USING fts5(
     Fax,
     Email,
     Internet,
-    content='',
     tokenize='trigram case_sensitive 0'
 );
 CREATE TRIGGER tblKunden_fts_insert AFTER INSERT ON tblKunden BEGIN
@@ -238,12 +235,10 @@ CREATE TRIGGER tblKunden_fts_insert AFTER INSERT ON tblKunden BEGIN
     VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet);
 END;
 CREATE TRIGGER tblKunden_fts_delete AFTER DELETE ON tblKunden BEGIN
-    INSERT INTO tblKunden_fts (tblKunden_fts, rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet)
-    VALUES ('delete', old.IDKunden, old.Firma, old.Abteilung, old.Name, old.Vorname, old.Strasse, old.Ort, old.PLZ, old.Telefon, old.Fax, old.Email, old.Internet);
+    DELETE FROM tblKunden_fts WHERE rowid = old.IDKunden;
 END;
 CREATE TRIGGER tblKunden_fts_update AFTER UPDATE OF IDKunden, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet ON tblKunden BEGIN
-    INSERT INTO tblKunden_fts (tblKunden_fts, rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet)
-    VALUES ('delete', old.IDKunden, old.Firma, old.Abteilung, old.Name, old.Vorname, old.Strasse, old.Ort, old.PLZ, old.Telefon, old.Fax, old.Email, old.Internet);
+    DELETE FROM tblKunden_fts WHERE rowid = old.IDKunden;
     INSERT INTO tblKunden_fts (rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet)
     VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet);
 END;
@@ -253,7 +248,6 @@ CREATE VIRTUAL TABLE tblArtikel_fts USING fts5(
     Artikelnummer,
     Artikelbezeichnung,
     Artikelbeschreibung,
-    content='',
     tokenize='trigram case_sensitive 0'
 );
 CREATE TRIGGER tblArtikel_fts_insert AFTER INSERT ON tblArtikel BEGIN
@@ -261,12 +255,10 @@ CREATE TRIGGER tblArtikel_fts_insert AFTER INSERT ON tblArtikel BEGIN
     VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung);
 END;
 CREATE TRIGGER tblArtikel_fts_delete AFTER DELETE ON tblArtikel BEGIN
-    INSERT INTO tblArtikel_fts (tblArtikel_fts, rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung)
-    VALUES ('delete', old.IDArtikel, old.Artikelnummer, old.Artikelbezeichnung, old.Artikelbeschreibung);
+    DELETE FROM tblArtikel_fts WHERE rowid = old.IDArtikel;
 END;
 CREATE TRIGGER tblArtikel_fts_update AFTER UPDATE OF IDArtikel, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung ON tblArtikel BEGIN
-    INSERT INTO tblArtikel_fts (tblArtikel_fts, rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung)
-    VALUES ('delete', old.IDArtikel, old.Artikelnummer, old.Artikelbezeichnung, old.Artikelbeschreibung);
+    DELETE FROM tblArtikel_fts WHERE rowid = old.IDArtikel;
     INSERT INTO tblArtikel_fts (rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung)
     VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung);
 END;

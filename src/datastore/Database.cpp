@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -163,6 +164,62 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
     if (!query.next())
         return {};
     return query.value(0);
+}
+
+QVector<qint64> Database::fetchKeys(const QString &sql, const QVariantList &values) const
+{
+    sqlite3 *handle = rawHandle(connection());
+    if (!handle)
+        throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    const auto finalize = qScopeGuard([statement] { sqlite3_finalize(statement); });
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        int rc = SQLITE_OK;
+        switch (v.isNull() ? QMetaType::UnknownType : v.metaType().id()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(statement, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+            break;
+        default: {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    QVector<qint64> keys;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        keys.append(sqlite3_column_int64(statement, 0));
+    if (rc != SQLITE_DONE)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    return keys;
+}
+
+qint64 Database::changeCounter() const
+{
+    // Own writes count in total_changes; data_version moves when another
+    // connection has written. Both only grow.
+    sqlite3 *handle = rawHandle(connection());
+    if (!handle)
+        return -1;
+    const qint64 others = scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    return (others << 40) + sqlite3_total_changes64(handle);
 }
 
 void Database::beginTransaction()

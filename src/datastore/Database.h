@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 #include <memory>
 
 class SqlDialect;
@@ -38,6 +39,11 @@ public:
     int execute(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row, or an invalid QVariant when there is none.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // The first column of every row as a key. Lists of keys can be long, so
+    // this reads them straight from the engine.
+    QVector<qint64> fetchKeys(const QString &sql, const QVariantList &values = {}) const;
+    // Changes whenever anything was written to the file, by this program or another.
+    qint64 changeCounter() const;
 
     void beginTransaction();
     void commit();

@@ -101,7 +101,7 @@ QString Dataset::selectList() const
     return cols.join(QStringLiteral(", "));
 }
 
-QString Dataset::whereClause(QVariantList &binds) const
+QString Dataset::whereClause(QVariantList &binds, QList<IndexedSearch> *indexedSearches) const
 {
     QStringList parts;
     auto requireField = [this](const QString &name) -> const FieldInfo & {
@@ -152,7 +152,7 @@ QString Dataset::whereClause(QVariantList &binds) const
                 if (needle.isEmpty() || c.fields.isEmpty())
                     break;
                 QStringList exprs;
-                bool indexed = !m_ftsTable.isEmpty() && needle.toUcs4().size() >= SqlDialect::MinIndexedNeedle;
+                bool indexed = !m_ftsTable.isEmpty();
                 QStringList ftsCols;
                 for (const QString &name : c.fields) {
                     const FieldInfo &f = requireField(name);
@@ -166,9 +166,14 @@ QString Dataset::whereClause(QVariantList &binds) const
                     else
                         ftsCols.append(*it);
                 }
-                parts.append(indexed ? m_db.dialect().containsAnyIndexed(quoted(keyField()), quoted(m_ftsTable),
-                                                                         ftsCols, needle, binds)
-                                     : m_db.dialect().containsAny(exprs, needle, binds));
+                if (!indexed) {
+                    parts.append(m_db.dialect().containsAny(exprs, needle, binds));
+                } else if (indexedSearches) {
+                    indexedSearches->append({ftsCols, needle});
+                } else {
+                    parts.append(quoted(keyField()) + QStringLiteral(" IN (") +
+                                 m_db.dialect().searchIndexKeys(m_ftsTable, ftsCols, needle, binds) + u')');
+                }
                 break;
             }
             }
@@ -189,13 +194,37 @@ QString Dataset::orderClause() const
 void Dataset::loadKeys()
 {
     QVariantList binds;
+    QList<IndexedSearch> searches;
     const QString sql = QStringLiteral("SELECT ") + quoted(keyField()) + QStringLiteral(" FROM ") + quoted(m_table) +
-                        whereClause(binds) + orderClause();
-    QSqlQuery q = m_db.prepare(sql);
-    m_db.exec(q, binds);
+                        whereClause(binds, &searches) + orderClause();
     QVector<qint64> keys;
-    while (q.next())
-        keys.append(q.value(0).toLongLong());
+    if (searches.isEmpty()) {
+        keys = m_db.fetchKeys(sql, binds);
+    } else {
+        // A search narrows the rows the other conditions give. Those stay the
+        // same while the user types, so they are read again only after a write.
+        const qint64 counter = m_db.changeCounter();
+        if (sql != m_baseSql || binds != m_baseBinds || counter != m_baseCounter) {
+            m_baseKeys = m_db.fetchKeys(sql, binds);
+            m_baseSql = sql;
+            m_baseBinds = binds;
+            m_baseCounter = counter;
+        }
+        keys = m_baseKeys;
+        for (const IndexedSearch &search : std::as_const(searches)) {
+            QVariantList searchBinds;
+            const QVector<qint64> found = m_db.fetchKeys(
+                m_db.dialect().searchIndexKeys(m_ftsTable, search.columns, search.needle, searchBinds), searchBinds);
+            std::vector<bool> hit(found.isEmpty() ? 0 : size_t(std::max<qint64>(found.last(), 0)) + 1);
+            for (qint64 k : found) {
+                if (k >= 0)
+                    hit[size_t(k)] = true;
+            }
+            keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                      [&](qint64 k) { return k < 0 || size_t(k) >= hit.size() || !hit[size_t(k)]; }),
+                       keys.end());
+        }
+    }
     m_keys = std::move(keys);
     m_indexOfKey.clear();
     m_cache.clear();
@@ -285,6 +314,8 @@ void Dataset::close()
     m_keys.clear();
     m_indexOfKey.clear();
     m_cache.clear();
+    m_baseKeys.clear();
+    m_baseSql.clear();
     m_pos = -1;
     m_eof = m_bof = true;
     setState(State::Inactive);

@@ -118,7 +118,15 @@ private:
     void setState(State s);
     void fetchAround(int row) const;
     const QVector<QVariant> *cachedRow(qint64 key) const;
-    QString whereClause(QVariantList &binds) const;
+    // A search that the table's search index answers.
+    struct IndexedSearch
+    {
+        QStringList columns;
+        QString needle;
+    };
+    // The conditions of the link and the filter. Searches the index can answer
+    // go to indexedSearches when given, else into the clause as a subquery.
+    QString whereClause(QVariantList &binds, QList<IndexedSearch> *indexedSearches = nullptr) const;
     QString orderClause() const;
     QString selectList() const;
     QVariant fromStorage(const FieldInfo &f, const QVariant &raw) const;
@@ -153,6 +161,11 @@ private:
     bool m_bof = true;
 
     mutable QHash<qint64, QVector<QVariant>> m_cache;
+    // The keys without the search conditions, kept while nothing is written.
+    QVector<qint64> m_baseKeys;
+    QString m_baseSql;
+    QVariantList m_baseBinds;
+    qint64 m_baseCounter = -1;
     QVector<QVariant> m_buffer;
     bool m_modified = false;
 };

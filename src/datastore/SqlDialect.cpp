@@ -90,14 +90,20 @@ QString SqlDialect::containsAny(const QStringList &columnExpressions, const QStr
     return QStringLiteral("belvaro_contains(?, ") + columnExpressions.join(QStringLiteral(", ")) + u')';
 }
 
-QString SqlDialect::containsAnyIndexed(const QString &keyColumn, const QString &ftsTable, const QStringList &ftsColumns,
-                                       const QString &needle, QVariantList &binds) const
+QString SqlDialect::searchIndexKeys(const QString &ftsTable, const QStringList &ftsColumns, const QString &needle,
+                                    QVariantList &binds) const
 {
-    // An FTS5 string in double quotes is one phrase; with the trigram tokenizer
-    // that is a substring match. Doubling inner quotes keeps every character literal.
-    QString phrase = needle;
-    phrase.replace(u'"', QStringLiteral("\"\""));
-    binds.append(QString(u'{' + ftsColumns.join(u' ') + QStringLiteral("} : \"") + phrase + u'"'));
-    return keyColumn + QStringLiteral(" IN (SELECT rowid FROM ") + ftsTable + u' ' + QStringLiteral("WHERE ") +
-           ftsTable + QStringLiteral(" MATCH ?)");
+    const QString table = quoteIdentifier(ftsTable);
+    if (needle.toUcs4().size() >= MinIndexedNeedle) {
+        QString phrase = needle;
+        phrase.replace(u'"', QStringLiteral("\"\""));
+        binds.append(QString(u'{' + ftsColumns.join(u' ') + QStringLiteral("} : \"") + phrase + u'"'));
+        return QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") + table +
+               QStringLiteral(" MATCH ? ORDER BY rowid");
+    }
+    QStringList columns;
+    for (const QString &c : ftsColumns)
+        columns.append(quoteIdentifier(c));
+    return QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") +
+           containsAny(columns, needle, binds) + QStringLiteral(" ORDER BY rowid");
 }

@@ -25,10 +25,11 @@ public:
     // A condition that is true when any of columns (already quoted expressions)
     // contains needle. Appends its bound values to binds.
     virtual QString containsAny(const QStringList &columnExpressions, const QString &needle, QVariantList &binds) const;
-    // A condition that uses the trigram index ftsTable over ftsColumns (quoted).
-    // Only valid for needles of at least three characters.
-    virtual QString containsAnyIndexed(const QString &keyColumn, const QString &ftsTable, const QStringList &ftsColumns,
-                                       const QString &needle, QVariantList &binds) const;
+    // A query for the keys (rowid ascending) of the search index rows in which
+    // any of columns contains needle: the trigram index for three characters
+    // or more, a scan of the index's own copy of the fields below that.
+    virtual QString searchIndexKeys(const QString &ftsTable, const QStringList &ftsColumns, const QString &needle,
+                                    QVariantList &binds) const;
     // The shortest needle the trigram index can answer.
     static constexpr int MinIndexedNeedle = 3;
 };

@@ -246,8 +246,12 @@ void TestDataset::searchFollowsEveryWrite()
     QCOMPARE(kunden.recordCount(), 0); // the edited row no longer holds the old name
     kunden.setFilter(DatasetFilter::containsAny({QStringLiteral("Firma")}, QStringLiteral("Markt")));
     QCOMPARE(kunden.recordCount(), 0);
+    // A write between two searches is seen by the second.
+    m_db->execute(QStringLiteral("INSERT INTO tblKunden (Firma) VALUES ('Zebra Zwei')"));
+    kunden.setFilter(DatasetFilter::containsAny({QStringLiteral("Firma")}, QStringLiteral("ebr")));
+    QCOMPARE(kunden.recordCount(), 2);
     kunden.setFiltered(false);
-    QCOMPARE(kunden.recordCount(), 5);
+    QCOMPARE(kunden.recordCount(), 6);
 }
 
 void TestDataset::equalityAndDateRangeCombine()
