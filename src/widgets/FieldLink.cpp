@@ -1,0 +1,145 @@
+#include "FieldLink.h"
+
+#include "datastore/DatabaseError.h"
+#include "support/DialogService.h"
+
+#include <QFocusEvent>
+#include <QScopedValueRollback>
+
+FieldLink::FieldLink(Dataset *dataset, const QString &field, QObject *control, ShowFunction show, InputFunction input)
+    : QObject(control)
+    , m_dataset(dataset)
+    , m_field(field)
+    , m_show(std::move(show))
+    , m_input(std::move(input))
+{
+    if (!m_dataset)
+        return;
+    connect(m_dataset, &Dataset::afterScroll, this, &FieldLink::onRowMoved);
+    connect(m_dataset, &Dataset::rowsReset, this, &FieldLink::onRowMoved);
+    connect(m_dataset, &Dataset::stateChanged, this, &FieldLink::onStateChanged);
+    connect(m_dataset, &Dataset::rowChanged, this, &FieldLink::onRowChanged);
+    connect(m_dataset, &Dataset::fieldChanged, this, &FieldLink::onFieldChanged);
+    connect(m_dataset, &Dataset::beforePost, this, &FieldLink::commit);
+}
+
+const FieldInfo *FieldLink::fieldInfo() const
+{
+    return m_dataset ? m_dataset->field(m_field) : nullptr;
+}
+
+FieldInfo::Kind FieldLink::kind() const
+{
+    const FieldInfo *info = fieldInfo();
+    return info ? info->kind : FieldInfo::Kind::Text;
+}
+
+QVariant FieldLink::value() const
+{
+    return m_dataset ? m_dataset->value(m_field) : QVariant();
+}
+
+void FieldLink::show()
+{
+    if (m_show)
+        m_show();
+}
+
+void FieldLink::refresh()
+{
+    if (!m_dirty)
+        show();
+}
+
+void FieldLink::userEdited()
+{
+    m_dirty = true;
+    if (m_dataset && m_dataset->state() == Dataset::State::Browse) {
+        // On an empty cursor edit() appends; its afterScroll must not wipe the keystroke.
+        const QScopedValueRollback busy(m_busy, true);
+        m_dataset->edit();
+    }
+}
+
+void FieldLink::commit()
+{
+    if (!m_dirty || !m_dataset || !m_dataset->isActive())
+        return;
+    QString error;
+    const QVariant input = m_input ? m_input(&error) : QVariant();
+    if (!error.isEmpty())
+        throw DatabaseError(error);
+    {
+        const QScopedValueRollback busy(m_busy, true);
+        m_dataset->setValue(m_field, input);
+    }
+    m_dirty = false;
+    show();
+}
+
+bool FieldLink::commitOnLeave()
+{
+    try {
+        commit();
+    } catch (const DatabaseError &error) {
+        // Focus changes run inside the toolkit; the message is shown here, not thrown through it.
+        dialogs().showError(error.text());
+        return false;
+    }
+    return true;
+}
+
+void FieldLink::write(const QVariant &value)
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return;
+    {
+        const QScopedValueRollback busy(m_busy, true);
+        m_dataset->setValue(m_field, value);
+    }
+    m_dirty = false;
+    show();
+}
+
+void FieldLink::revert()
+{
+    m_dirty = false;
+    show();
+}
+
+bool FieldLink::isLeaving(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+void FieldLink::onRowMoved()
+{
+    if (m_busy)
+        return;
+    m_dirty = false;
+    show();
+}
+
+void FieldLink::onStateChanged(Dataset::State state)
+{
+    if (m_busy)
+        return;
+    if (state == Dataset::State::Browse || state == Dataset::State::Inactive)
+        m_dirty = false; // posted or cancelled
+    refresh();
+}
+
+void FieldLink::onRowChanged(int row)
+{
+    if (!m_busy && m_dataset && row == m_dataset->currentIndex())
+        refresh();
+}
+
+void FieldLink::onFieldChanged(const QString &field)
+{
+    if (m_busy || field.compare(m_field, Qt::CaseInsensitive) != 0)
+        return;
+    // The program set the field (a take-over, a calculation): its value wins.
+    m_dirty = false;
+    show();
+}
