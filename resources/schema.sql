@@ -8,7 +8,8 @@
 -- 0 or 1 (declared BOOLINT, integer affinity); the program reads these declared types.
 --
 -- The *_fts tables are trigram indexes over the fields the search boxes look
--- through, with a compact copy of those fields that short searches scan.
+-- through. Suchtext holds those fields joined by char(31) (never typed into a
+-- search box); searches too short for trigrams scan that one column.
 -- Triggers keep them in step with every write, whoever makes it.
 
 CREATE TABLE tblVorgang (
@@ -200,19 +201,22 @@ CREATE VIRTUAL TABLE tblVorgang_fts USING fts5(
     VorgangsKdInternet,
     VorgangsKdStrasse,
     VorgangsKdPLZ,
+    Suchtext UNINDEXED,
     tokenize='trigram case_sensitive 0'
 );
 CREATE TRIGGER tblVorgang_fts_insert AFTER INSERT ON tblVorgang BEGIN
-    INSERT INTO tblVorgang_fts (rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ)
-    VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ);
+    INSERT INTO tblVorgang_fts (rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ, Suchtext)
+    VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ,
+            coalesce(new.VorgangsStatus, '') || char(31) || coalesce(new.Vorgangsart, '') || char(31) || coalesce(new.Vorgangsnummer, '') || char(31) || coalesce(strftime('%d.%m.%Y', new.Vorgangsdatum), '') || char(31) || coalesce(new.VorgangsKdFirma, '') || char(31) || coalesce(new.VorgangsKdAbteilung, '') || char(31) || coalesce(new.VorgangsKdVorname, '') || char(31) || coalesce(new.VorgangsKdName, '') || char(31) || coalesce(new.VorgangsKdTelefon, '') || char(31) || coalesce(new.VorgangsKdFax, '') || char(31) || coalesce(new.VorgangsKdEmail, '') || char(31) || coalesce(new.VorgangsKdInternet, '') || char(31) || coalesce(new.VorgangsKdStrasse, '') || char(31) || coalesce(new.VorgangsKdPLZ, ''));
 END;
 CREATE TRIGGER tblVorgang_fts_delete AFTER DELETE ON tblVorgang BEGIN
     DELETE FROM tblVorgang_fts WHERE rowid = old.IDVorgang;
 END;
 CREATE TRIGGER tblVorgang_fts_update AFTER UPDATE OF IDVorgang, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ ON tblVorgang BEGIN
     DELETE FROM tblVorgang_fts WHERE rowid = old.IDVorgang;
-    INSERT INTO tblVorgang_fts (rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ)
-    VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ);
+    INSERT INTO tblVorgang_fts (rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ, Suchtext)
+    VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ,
+            coalesce(new.VorgangsStatus, '') || char(31) || coalesce(new.Vorgangsart, '') || char(31) || coalesce(new.Vorgangsnummer, '') || char(31) || coalesce(strftime('%d.%m.%Y', new.Vorgangsdatum), '') || char(31) || coalesce(new.VorgangsKdFirma, '') || char(31) || coalesce(new.VorgangsKdAbteilung, '') || char(31) || coalesce(new.VorgangsKdVorname, '') || char(31) || coalesce(new.VorgangsKdName, '') || char(31) || coalesce(new.VorgangsKdTelefon, '') || char(31) || coalesce(new.VorgangsKdFax, '') || char(31) || coalesce(new.VorgangsKdEmail, '') || char(31) || coalesce(new.VorgangsKdInternet, '') || char(31) || coalesce(new.VorgangsKdStrasse, '') || char(31) || coalesce(new.VorgangsKdPLZ, ''));
 END;
 
 -- Search index over tblKunden.
@@ -228,19 +232,22 @@ CREATE VIRTUAL TABLE tblKunden_fts USING fts5(
     Fax,
     Email,
     Internet,
+    Suchtext UNINDEXED,
     tokenize='trigram case_sensitive 0'
 );
 CREATE TRIGGER tblKunden_fts_insert AFTER INSERT ON tblKunden BEGIN
-    INSERT INTO tblKunden_fts (rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet)
-    VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet);
+    INSERT INTO tblKunden_fts (rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet, Suchtext)
+    VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet,
+            coalesce(new.Firma, '') || char(31) || coalesce(new.Abteilung, '') || char(31) || coalesce(new.Name, '') || char(31) || coalesce(new.Vorname, '') || char(31) || coalesce(new.Strasse, '') || char(31) || coalesce(new.Ort, '') || char(31) || coalesce(new.PLZ, '') || char(31) || coalesce(new.Telefon, '') || char(31) || coalesce(new.Fax, '') || char(31) || coalesce(new.Email, '') || char(31) || coalesce(new.Internet, ''));
 END;
 CREATE TRIGGER tblKunden_fts_delete AFTER DELETE ON tblKunden BEGIN
     DELETE FROM tblKunden_fts WHERE rowid = old.IDKunden;
 END;
 CREATE TRIGGER tblKunden_fts_update AFTER UPDATE OF IDKunden, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet ON tblKunden BEGIN
     DELETE FROM tblKunden_fts WHERE rowid = old.IDKunden;
-    INSERT INTO tblKunden_fts (rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet)
-    VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet);
+    INSERT INTO tblKunden_fts (rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet, Suchtext)
+    VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet,
+            coalesce(new.Firma, '') || char(31) || coalesce(new.Abteilung, '') || char(31) || coalesce(new.Name, '') || char(31) || coalesce(new.Vorname, '') || char(31) || coalesce(new.Strasse, '') || char(31) || coalesce(new.Ort, '') || char(31) || coalesce(new.PLZ, '') || char(31) || coalesce(new.Telefon, '') || char(31) || coalesce(new.Fax, '') || char(31) || coalesce(new.Email, '') || char(31) || coalesce(new.Internet, ''));
 END;
 
 -- Search index over tblArtikel.
@@ -248,19 +255,22 @@ CREATE VIRTUAL TABLE tblArtikel_fts USING fts5(
     Artikelnummer,
     Artikelbezeichnung,
     Artikelbeschreibung,
+    Suchtext UNINDEXED,
     tokenize='trigram case_sensitive 0'
 );
 CREATE TRIGGER tblArtikel_fts_insert AFTER INSERT ON tblArtikel BEGIN
-    INSERT INTO tblArtikel_fts (rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung)
-    VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung);
+    INSERT INTO tblArtikel_fts (rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung, Suchtext)
+    VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung,
+            coalesce(new.Artikelnummer, '') || char(31) || coalesce(new.Artikelbezeichnung, '') || char(31) || coalesce(new.Artikelbeschreibung, ''));
 END;
 CREATE TRIGGER tblArtikel_fts_delete AFTER DELETE ON tblArtikel BEGIN
     DELETE FROM tblArtikel_fts WHERE rowid = old.IDArtikel;
 END;
 CREATE TRIGGER tblArtikel_fts_update AFTER UPDATE OF IDArtikel, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung ON tblArtikel BEGIN
     DELETE FROM tblArtikel_fts WHERE rowid = old.IDArtikel;
-    INSERT INTO tblArtikel_fts (rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung)
-    VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung);
+    INSERT INTO tblArtikel_fts (rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung, Suchtext)
+    VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung,
+            coalesce(new.Artikelnummer, '') || char(31) || coalesce(new.Artikelbezeichnung, '') || char(31) || coalesce(new.Artikelbeschreibung, ''));
 END;
 
 -- The rows every database starts with.

@@ -78,8 +78,7 @@ void Dataset::loadFields()
     m_fieldByLowerName.clear();
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldByLowerName.insert(m_fields.at(i).name.toLower(), i);
-    m_ftsTable = schema.searchTable;
-    m_ftsColumns = schema.searchColumns;
+    m_search = schema.search;
 }
 
 int Dataset::fieldIndex(const QString &name) const
@@ -152,16 +151,16 @@ QString Dataset::whereClause(QVariantList &binds, QList<IndexedSearch> *indexedS
                 if (needle.isEmpty() || c.fields.isEmpty())
                     break;
                 QStringList exprs;
-                bool indexed = !m_ftsTable.isEmpty();
+                bool indexed = !m_search.table.isEmpty();
                 QStringList ftsCols;
                 for (const QString &name : c.fields) {
                     const FieldInfo &f = requireField(name);
                     exprs.append(f.kind == FieldInfo::Kind::Date ? m_db.dialect().dateSearchText(quoted(f.name))
                                                                  : quoted(f.name));
-                    const auto it = std::find_if(m_ftsColumns.cbegin(), m_ftsColumns.cend(), [&](const QString &col) {
-                        return col.compare(f.name, Qt::CaseInsensitive) == 0;
-                    });
-                    if (it == m_ftsColumns.cend())
+                    const auto it =
+                        std::find_if(m_search.columns.cbegin(), m_search.columns.cend(),
+                                     [&](const QString &col) { return col.compare(f.name, Qt::CaseInsensitive) == 0; });
+                    if (it == m_search.columns.cend())
                         indexed = false;
                     else
                         ftsCols.append(*it);
@@ -172,7 +171,7 @@ QString Dataset::whereClause(QVariantList &binds, QList<IndexedSearch> *indexedS
                     indexedSearches->append({ftsCols, needle});
                 } else {
                     parts.append(quoted(keyField()) + QStringLiteral(" IN (") +
-                                 m_db.dialect().searchIndexKeys(m_ftsTable, ftsCols, needle, binds) + u')');
+                                 m_db.dialect().searchIndexKeys(m_search, ftsCols, needle, binds) + u')');
                 }
                 break;
             }
@@ -214,7 +213,7 @@ void Dataset::loadKeys()
         for (const IndexedSearch &search : std::as_const(searches)) {
             QVariantList searchBinds;
             const QVector<qint64> found = m_db.fetchKeys(
-                m_db.dialect().searchIndexKeys(m_ftsTable, search.columns, search.needle, searchBinds), searchBinds);
+                m_db.dialect().searchIndexKeys(m_search, search.columns, search.needle, searchBinds), searchBinds);
             std::vector<bool> hit(found.isEmpty() ? 0 : size_t(std::max<qint64>(found.last(), 0)) + 1);
             for (qint64 k : found) {
                 if (k >= 0)

@@ -142,8 +142,7 @@ private:
     QList<FieldInfo> m_fields;
     QHash<QString, int> m_fieldByLowerName;
     int m_keyIndex = -1;
-    QString m_ftsTable;
-    QStringList m_ftsColumns;
+    SearchIndex m_search;
 
     QPointer<Dataset> m_master;
     QString m_detailField;

@@ -60,12 +60,17 @@ TableSchema SqlDialect::readTableSchema(const Database &db, const QString &table
     QSqlQuery fts = db.prepare(catalogue);
     db.exec(fts, {QVariant(name + QStringLiteral("_fts"))});
     if (fts.next()) {
-        schema.searchTable = fts.value(0).toString();
+        schema.search.table = fts.value(0).toString();
         QSqlQuery ftsColumns =
-            db.prepare(QStringLiteral("PRAGMA table_info(") + quoteIdentifier(schema.searchTable) + u')');
+            db.prepare(QStringLiteral("PRAGMA table_info(") + quoteIdentifier(schema.search.table) + u')');
         db.exec(ftsColumns);
-        while (ftsColumns.next())
-            schema.searchColumns.append(ftsColumns.value(1).toString());
+        for (int position = 0; ftsColumns.next(); ++position) {
+            const QString column = ftsColumns.value(1).toString();
+            if (column.compare(u"Suchtext", Qt::CaseInsensitive) == 0)
+                schema.search.combinedColumn = position;
+            else
+                schema.search.columns.append(column);
+        }
     }
     return schema;
 }
@@ -90,20 +95,26 @@ QString SqlDialect::containsAny(const QStringList &columnExpressions, const QStr
     return QStringLiteral("belvaro_contains(?, ") + columnExpressions.join(QStringLiteral(", ")) + u')';
 }
 
-QString SqlDialect::searchIndexKeys(const QString &ftsTable, const QStringList &ftsColumns, const QString &needle,
+QString SqlDialect::searchIndexKeys(const SearchIndex &index, const QStringList &columns, const QString &needle,
                                     QVariantList &binds) const
 {
-    const QString table = quoteIdentifier(ftsTable);
     if (needle.toUcs4().size() >= MinIndexedNeedle) {
+        const QString table = quoteIdentifier(index.table);
         QString phrase = needle;
         phrase.replace(u'"', QStringLiteral("\"\""));
-        binds.append(QString(u'{' + ftsColumns.join(u' ') + QStringLiteral("} : \"") + phrase + u'"'));
+        binds.append(QString(u'{' + columns.join(u' ') + QStringLiteral("} : \"") + phrase + u'"'));
         return QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") + table +
                QStringLiteral(" MATCH ? ORDER BY rowid");
     }
-    QStringList columns;
-    for (const QString &c : ftsColumns)
-        columns.append(quoteIdentifier(c));
-    return QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") +
-           containsAny(columns, needle, binds) + QStringLiteral(" ORDER BY rowid");
+    // Too short for trigrams: scan the index's own copy of the fields, which
+    // is far smaller than the table. Its columns are c0, c1, ... by position.
+    QStringList scanned;
+    if (index.combinedColumn >= 0 && columns.size() == index.columns.size()) {
+        scanned.append(QStringLiteral("c%1").arg(index.combinedColumn));
+    } else {
+        for (const QString &c : columns)
+            scanned.append(QStringLiteral("c%1").arg(index.columns.indexOf(c)));
+    }
+    return QStringLiteral("SELECT id FROM ") + quoteIdentifier(index.table + QStringLiteral("_content")) +
+           QStringLiteral(" WHERE ") + containsAny(scanned, needle, binds) + QStringLiteral(" ORDER BY id");
 }

@@ -28,7 +28,7 @@ public:
     // A query for the keys (rowid ascending) of the search index rows in which
     // any of columns contains needle: the trigram index for three characters
     // or more, a scan of the index's own copy of the fields below that.
-    virtual QString searchIndexKeys(const QString &ftsTable, const QStringList &ftsColumns, const QString &needle,
+    virtual QString searchIndexKeys(const SearchIndex &index, const QStringList &columns, const QString &needle,
                                     QVariantList &binds) const;
     // The shortest needle the trigram index can answer.
     static constexpr int MinIndexedNeedle = 3;

@@ -1,7 +1,9 @@
 #include "SqliteFunctions.h"
 
 #include <QChar>
+#include <algorithm>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,22 +58,59 @@ bool containsFolded(const std::vector<char32_t> &hay, const std::vector<char32_t
     return false;
 }
 
-void deleteNeedle(void *p)
+// The folded needle; when it is plain ASCII, also as bytes for the fast search.
+struct Needle
 {
-    delete static_cast<std::vector<char32_t> *>(p);
+    std::vector<char32_t> folded;
+    std::string ascii; // empty unless every character is ASCII
+};
+
+inline unsigned char lowerAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
-bool anyArgumentContains(sqlite3_value **argv, int argc, const std::vector<char32_t> &needle)
+// Only ASCII bytes can match an ASCII needle: in UTF-8 every byte of another
+// character is 0x80 or above.
+bool containsAscii(const unsigned char *hay, int n, const std::string &needle)
+{
+    const int m = static_cast<int>(needle.size());
+    const unsigned char first = static_cast<unsigned char>(needle[0]);
+    for (int i = 0; i + m <= n; ++i) {
+        if (lowerAscii(hay[i]) != first)
+            continue;
+        int j = 1;
+        while (j < m && lowerAscii(hay[i + j]) == static_cast<unsigned char>(needle[size_t(j)]))
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
+}
+
+bool anyArgumentContains(sqlite3_value **argv, int argc, const Needle &needle)
 {
     thread_local std::vector<char32_t> hay;
     for (int a = 1; a < argc; ++a) {
         if (sqlite3_value_type(argv[a]) == SQLITE_NULL)
             continue;
-        foldUtf8(sqlite3_value_text(argv[a]), sqlite3_value_bytes(argv[a]), hay);
-        if (containsFolded(hay, needle))
+        const unsigned char *text = sqlite3_value_text(argv[a]);
+        const int bytes = sqlite3_value_bytes(argv[a]);
+        if (!needle.ascii.empty()) {
+            if (containsAscii(text, bytes, needle.ascii))
+                return true;
+            continue;
+        }
+        foldUtf8(text, bytes, hay);
+        if (containsFolded(hay, needle.folded))
             return true;
     }
     return false;
+}
+
+void deleteNeedle(void *p)
+{
+    delete static_cast<Needle *>(p);
 }
 
 void belvaroContains(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -82,12 +121,19 @@ void belvaroContains(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     // The needle is the same for every row of one statement: fold it once and
     // keep it with the statement.
-    if (auto *cached = static_cast<std::vector<char32_t> *>(sqlite3_get_auxdata(ctx, 0))) {
+    if (auto *cached = static_cast<Needle *>(sqlite3_get_auxdata(ctx, 0))) {
         sqlite3_result_int(ctx, anyArgumentContains(argv, argc, *cached));
         return;
     }
-    auto *needle = new std::vector<char32_t>;
-    foldUtf8(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), *needle);
+    auto *needle = new Needle;
+    foldUtf8(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), needle->folded);
+    if (std::all_of(needle->folded.begin(), needle->folded.end(), [](char32_t c) { return c < 0x80; }))
+        needle->ascii.assign(needle->folded.begin(), needle->folded.end());
+    if (needle->folded.empty()) {
+        delete needle;
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
     sqlite3_result_int(ctx, anyArgumentContains(argv, argc, *needle));
     sqlite3_set_auxdata(ctx, 0, needle, deleteNeedle); // takes ownership, may free at once
 }

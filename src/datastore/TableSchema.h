@@ -13,12 +13,20 @@ struct FieldInfo
     int maxLength = 0; // 0: no limit
 };
 
+// The trigram search index over some fields of a table.
+struct SearchIndex
+{
+    QString table;       // empty: the table has none
+    QStringList columns; // the fields it holds, in its column order
+    // The position of the column that holds all those fields joined, or -1.
+    int combinedColumn = -1;
+};
+
 // What the program knows of a table: its fields in column order, its key and
 // the search index over it, when there is one.
 struct TableSchema
 {
     QList<FieldInfo> fields;
     int keyIndex = -1;
-    QString searchTable;       // empty: no search index
-    QStringList searchColumns; // the fields the search index holds
+    SearchIndex search;
 };

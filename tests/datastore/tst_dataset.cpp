@@ -25,6 +25,7 @@ private slots:
     void searchMatchesLiteralSubstring_data();
     void searchMatchesLiteralSubstring();
     void searchFollowsEveryWrite();
+    void shortSearchOverAllSearchedFields();
     void equalityAndDateRangeCombine();
     void sortListIsParsedAndChecked_data();
     void sortListIsParsedAndChecked();
@@ -252,6 +253,29 @@ void TestDataset::searchFollowsEveryWrite()
     QCOMPARE(kunden.recordCount(), 2);
     kunden.setFiltered(false);
     QCOMPARE(kunden.recordCount(), 6);
+}
+
+void TestDataset::shortSearchOverAllSearchedFields()
+{
+    // The eleven fields the customer search looks through, as one scan.
+    const QStringList all = {QStringLiteral("Firma"),   QStringLiteral("Abteilung"), QStringLiteral("Name"),
+                             QStringLiteral("Vorname"), QStringLiteral("Strasse"),   QStringLiteral("Ort"),
+                             QStringLiteral("PLZ"),     QStringLiteral("Telefon"),   QStringLiteral("Fax"),
+                             QStringLiteral("Email"),   QStringLiteral("Internet")};
+    m_db->execute(QStringLiteral("UPDATE tblKunden SET Abteilung = 'Yachtbau', Email = 'info@nord.example' "
+                                 "WHERE IDKunden = 6"));
+    Dataset kunden(*m_db, QStringLiteral("tblKunden"), QStringLiteral("tblKunden"));
+    kunden.setFilter(DatasetFilter::containsAny(all, QStringLiteral("ß")));
+    kunden.setFiltered(true);
+    kunden.open();
+    QCOMPARE(firmen(kunden), QStringList{QStringLiteral("50% Rabatt GmbH")});
+    kunden.setFilter(DatasetFilter::containsAny(all, QStringLiteral("@")));
+    QCOMPARE(firmen(kunden), QStringList{QStringLiteral("alpha")});
+    // "alpha" ends with a, "Yachtbau" starts with Y: no match across two fields.
+    kunden.setFilter(DatasetFilter::containsAny(all, QStringLiteral("aY")));
+    QCOMPARE(kunden.recordCount(), 0);
+    kunden.setFilter(DatasetFilter::containsAny(all, QStringLiteral("ÖL")));
+    QCOMPARE(firmen(kunden), QStringList{QStringLiteral("MÜLLER & Söhne")});
 }
 
 void TestDataset::equalityAndDateRangeCombine()
