@@ -7,10 +7,7 @@
 -- Dates are ISO text YYYY-MM-DD (declared DATETEXT, text affinity), Yes/No columns
 -- 0 or 1 (declared BOOLINT, integer affinity); the program reads these declared types.
 --
--- The *_fts tables are trigram indexes over the fields the search boxes look
--- through. Suchtext holds those fields joined by char(31) (never typed into a
--- search box); searches too short for trigrams scan that one column.
--- Triggers keep them in step with every write, whoever makes it.
+-- The search indexes are described where they are created, below.
 
 CREATE TABLE tblVorgang (
     IDVorgang INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -185,92 +182,195 @@ CREATE INDEX idxArtikelUst ON tblArtikel (IDUst);
 CREATE INDEX idxArtikelNummer ON tblArtikel (Artikelnummer);
 CREATE INDEX idxArtikelBezeichnung ON tblArtikel (Artikelbezeichnung);
 
+-- Search indexes. For each table whose list has a search box, <table>_suche
+-- holds the searched fields of every row joined into one text, separated by
+-- char(31), which nobody types into a search box; <table>_fts is a trigram
+-- index over that text. A search of three or more characters asks the index,
+-- a shorter one scans the narrow _suche table. tblSuchfelder names the fields
+-- each text is made of, in order. Triggers keep both in step with every write,
+-- whoever makes it.
+CREATE TABLE tblSuchfelder (
+    Tabelle TEXT NOT NULL COLLATE NOCASE,
+    Position INTEGER NOT NULL,
+    Feld TEXT NOT NULL COLLATE NOCASE,
+    PRIMARY KEY (Tabelle, Position)
+);
+
 -- Search index over tblVorgang.
+INSERT INTO tblSuchfelder (Tabelle, Position, Feld) VALUES
+    ('tblVorgang', 0, 'VorgangsStatus'),
+    ('tblVorgang', 1, 'Vorgangsart'),
+    ('tblVorgang', 2, 'Vorgangsnummer'),
+    ('tblVorgang', 3, 'Vorgangsdatum'),
+    ('tblVorgang', 4, 'VorgangsKdFirma'),
+    ('tblVorgang', 5, 'VorgangsKdAbteilung'),
+    ('tblVorgang', 6, 'VorgangsKdVorname'),
+    ('tblVorgang', 7, 'VorgangsKdName'),
+    ('tblVorgang', 8, 'VorgangsKdTelefon'),
+    ('tblVorgang', 9, 'VorgangsKdFax'),
+    ('tblVorgang', 10, 'VorgangsKdEmail'),
+    ('tblVorgang', 11, 'VorgangsKdInternet'),
+    ('tblVorgang', 12, 'VorgangsKdStrasse'),
+    ('tblVorgang', 13, 'VorgangsKdPLZ');
+CREATE TABLE tblVorgang_suche (
+    ID INTEGER PRIMARY KEY,
+    Suchtext TEXT NOT NULL
+);
 CREATE VIRTUAL TABLE tblVorgang_fts USING fts5(
-    VorgangsStatus,
-    Vorgangsart,
-    Vorgangsnummer,
-    Vorgangsdatum,
-    VorgangsKdFirma,
-    VorgangsKdAbteilung,
-    VorgangsKdVorname,
-    VorgangsKdName,
-    VorgangsKdTelefon,
-    VorgangsKdFax,
-    VorgangsKdEmail,
-    VorgangsKdInternet,
-    VorgangsKdStrasse,
-    VorgangsKdPLZ,
-    Suchtext UNINDEXED,
+    Suchtext,
+    content='tblVorgang_suche',
+    content_rowid='ID',
     tokenize='trigram case_sensitive 0'
 );
-CREATE TRIGGER tblVorgang_fts_insert AFTER INSERT ON tblVorgang BEGIN
-    INSERT INTO tblVorgang_fts (rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ, Suchtext)
-    VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ,
-            coalesce(new.VorgangsStatus, '') || char(31) || coalesce(new.Vorgangsart, '') || char(31) || coalesce(new.Vorgangsnummer, '') || char(31) || coalesce(strftime('%d.%m.%Y', new.Vorgangsdatum), '') || char(31) || coalesce(new.VorgangsKdFirma, '') || char(31) || coalesce(new.VorgangsKdAbteilung, '') || char(31) || coalesce(new.VorgangsKdVorname, '') || char(31) || coalesce(new.VorgangsKdName, '') || char(31) || coalesce(new.VorgangsKdTelefon, '') || char(31) || coalesce(new.VorgangsKdFax, '') || char(31) || coalesce(new.VorgangsKdEmail, '') || char(31) || coalesce(new.VorgangsKdInternet, '') || char(31) || coalesce(new.VorgangsKdStrasse, '') || char(31) || coalesce(new.VorgangsKdPLZ, ''));
+CREATE TRIGGER tblVorgang_fts_insert AFTER INSERT ON tblVorgang_suche BEGIN
+    INSERT INTO tblVorgang_fts (rowid, Suchtext) VALUES (new.ID, new.Suchtext);
 END;
-CREATE TRIGGER tblVorgang_fts_delete AFTER DELETE ON tblVorgang BEGIN
-    DELETE FROM tblVorgang_fts WHERE rowid = old.IDVorgang;
+CREATE TRIGGER tblVorgang_fts_delete AFTER DELETE ON tblVorgang_suche BEGIN
+    INSERT INTO tblVorgang_fts (tblVorgang_fts, rowid, Suchtext) VALUES ('delete', old.ID, old.Suchtext);
 END;
-CREATE TRIGGER tblVorgang_fts_update AFTER UPDATE OF IDVorgang, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ ON tblVorgang BEGIN
-    DELETE FROM tblVorgang_fts WHERE rowid = old.IDVorgang;
-    INSERT INTO tblVorgang_fts (rowid, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ, Suchtext)
-    VALUES (new.IDVorgang, new.VorgangsStatus, new.Vorgangsart, new.Vorgangsnummer, strftime('%d.%m.%Y', new.Vorgangsdatum), new.VorgangsKdFirma, new.VorgangsKdAbteilung, new.VorgangsKdVorname, new.VorgangsKdName, new.VorgangsKdTelefon, new.VorgangsKdFax, new.VorgangsKdEmail, new.VorgangsKdInternet, new.VorgangsKdStrasse, new.VorgangsKdPLZ,
-            coalesce(new.VorgangsStatus, '') || char(31) || coalesce(new.Vorgangsart, '') || char(31) || coalesce(new.Vorgangsnummer, '') || char(31) || coalesce(strftime('%d.%m.%Y', new.Vorgangsdatum), '') || char(31) || coalesce(new.VorgangsKdFirma, '') || char(31) || coalesce(new.VorgangsKdAbteilung, '') || char(31) || coalesce(new.VorgangsKdVorname, '') || char(31) || coalesce(new.VorgangsKdName, '') || char(31) || coalesce(new.VorgangsKdTelefon, '') || char(31) || coalesce(new.VorgangsKdFax, '') || char(31) || coalesce(new.VorgangsKdEmail, '') || char(31) || coalesce(new.VorgangsKdInternet, '') || char(31) || coalesce(new.VorgangsKdStrasse, '') || char(31) || coalesce(new.VorgangsKdPLZ, ''));
+CREATE TRIGGER tblVorgang_suchtext_insert AFTER INSERT ON tblVorgang BEGIN
+    INSERT INTO tblVorgang_suche (ID, Suchtext)
+    VALUES (new.IDVorgang,
+           coalesce(new.VorgangsStatus, '') || char(31)
+           || coalesce(new.Vorgangsart, '') || char(31)
+           || coalesce(new.Vorgangsnummer, '') || char(31)
+           || coalesce(strftime('%d.%m.%Y', new.Vorgangsdatum), '') || char(31)
+           || coalesce(new.VorgangsKdFirma, '') || char(31)
+           || coalesce(new.VorgangsKdAbteilung, '') || char(31)
+           || coalesce(new.VorgangsKdVorname, '') || char(31)
+           || coalesce(new.VorgangsKdName, '') || char(31)
+           || coalesce(new.VorgangsKdTelefon, '') || char(31)
+           || coalesce(new.VorgangsKdFax, '') || char(31)
+           || coalesce(new.VorgangsKdEmail, '') || char(31)
+           || coalesce(new.VorgangsKdInternet, '') || char(31)
+           || coalesce(new.VorgangsKdStrasse, '') || char(31)
+           || coalesce(new.VorgangsKdPLZ, ''));
+END;
+CREATE TRIGGER tblVorgang_suchtext_delete AFTER DELETE ON tblVorgang BEGIN
+    DELETE FROM tblVorgang_suche WHERE ID = old.IDVorgang;
+END;
+CREATE TRIGGER tblVorgang_suchtext_update AFTER UPDATE OF IDVorgang, VorgangsStatus, Vorgangsart, Vorgangsnummer, Vorgangsdatum, VorgangsKdFirma, VorgangsKdAbteilung, VorgangsKdVorname, VorgangsKdName, VorgangsKdTelefon, VorgangsKdFax, VorgangsKdEmail, VorgangsKdInternet, VorgangsKdStrasse, VorgangsKdPLZ ON tblVorgang BEGIN
+    DELETE FROM tblVorgang_suche WHERE ID = old.IDVorgang;
+    INSERT INTO tblVorgang_suche (ID, Suchtext)
+    VALUES (new.IDVorgang,
+           coalesce(new.VorgangsStatus, '') || char(31)
+           || coalesce(new.Vorgangsart, '') || char(31)
+           || coalesce(new.Vorgangsnummer, '') || char(31)
+           || coalesce(strftime('%d.%m.%Y', new.Vorgangsdatum), '') || char(31)
+           || coalesce(new.VorgangsKdFirma, '') || char(31)
+           || coalesce(new.VorgangsKdAbteilung, '') || char(31)
+           || coalesce(new.VorgangsKdVorname, '') || char(31)
+           || coalesce(new.VorgangsKdName, '') || char(31)
+           || coalesce(new.VorgangsKdTelefon, '') || char(31)
+           || coalesce(new.VorgangsKdFax, '') || char(31)
+           || coalesce(new.VorgangsKdEmail, '') || char(31)
+           || coalesce(new.VorgangsKdInternet, '') || char(31)
+           || coalesce(new.VorgangsKdStrasse, '') || char(31)
+           || coalesce(new.VorgangsKdPLZ, ''));
 END;
 
 -- Search index over tblKunden.
+INSERT INTO tblSuchfelder (Tabelle, Position, Feld) VALUES
+    ('tblKunden', 0, 'Firma'),
+    ('tblKunden', 1, 'Abteilung'),
+    ('tblKunden', 2, 'Name'),
+    ('tblKunden', 3, 'Vorname'),
+    ('tblKunden', 4, 'Strasse'),
+    ('tblKunden', 5, 'Ort'),
+    ('tblKunden', 6, 'PLZ'),
+    ('tblKunden', 7, 'Telefon'),
+    ('tblKunden', 8, 'Fax'),
+    ('tblKunden', 9, 'Email'),
+    ('tblKunden', 10, 'Internet');
+CREATE TABLE tblKunden_suche (
+    ID INTEGER PRIMARY KEY,
+    Suchtext TEXT NOT NULL
+);
 CREATE VIRTUAL TABLE tblKunden_fts USING fts5(
-    Firma,
-    Abteilung,
-    Name,
-    Vorname,
-    Strasse,
-    Ort,
-    PLZ,
-    Telefon,
-    Fax,
-    Email,
-    Internet,
-    Suchtext UNINDEXED,
+    Suchtext,
+    content='tblKunden_suche',
+    content_rowid='ID',
     tokenize='trigram case_sensitive 0'
 );
-CREATE TRIGGER tblKunden_fts_insert AFTER INSERT ON tblKunden BEGIN
-    INSERT INTO tblKunden_fts (rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet, Suchtext)
-    VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet,
-            coalesce(new.Firma, '') || char(31) || coalesce(new.Abteilung, '') || char(31) || coalesce(new.Name, '') || char(31) || coalesce(new.Vorname, '') || char(31) || coalesce(new.Strasse, '') || char(31) || coalesce(new.Ort, '') || char(31) || coalesce(new.PLZ, '') || char(31) || coalesce(new.Telefon, '') || char(31) || coalesce(new.Fax, '') || char(31) || coalesce(new.Email, '') || char(31) || coalesce(new.Internet, ''));
+CREATE TRIGGER tblKunden_fts_insert AFTER INSERT ON tblKunden_suche BEGIN
+    INSERT INTO tblKunden_fts (rowid, Suchtext) VALUES (new.ID, new.Suchtext);
 END;
-CREATE TRIGGER tblKunden_fts_delete AFTER DELETE ON tblKunden BEGIN
-    DELETE FROM tblKunden_fts WHERE rowid = old.IDKunden;
+CREATE TRIGGER tblKunden_fts_delete AFTER DELETE ON tblKunden_suche BEGIN
+    INSERT INTO tblKunden_fts (tblKunden_fts, rowid, Suchtext) VALUES ('delete', old.ID, old.Suchtext);
 END;
-CREATE TRIGGER tblKunden_fts_update AFTER UPDATE OF IDKunden, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet ON tblKunden BEGIN
-    DELETE FROM tblKunden_fts WHERE rowid = old.IDKunden;
-    INSERT INTO tblKunden_fts (rowid, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet, Suchtext)
-    VALUES (new.IDKunden, new.Firma, new.Abteilung, new.Name, new.Vorname, new.Strasse, new.Ort, new.PLZ, new.Telefon, new.Fax, new.Email, new.Internet,
-            coalesce(new.Firma, '') || char(31) || coalesce(new.Abteilung, '') || char(31) || coalesce(new.Name, '') || char(31) || coalesce(new.Vorname, '') || char(31) || coalesce(new.Strasse, '') || char(31) || coalesce(new.Ort, '') || char(31) || coalesce(new.PLZ, '') || char(31) || coalesce(new.Telefon, '') || char(31) || coalesce(new.Fax, '') || char(31) || coalesce(new.Email, '') || char(31) || coalesce(new.Internet, ''));
+CREATE TRIGGER tblKunden_suchtext_insert AFTER INSERT ON tblKunden BEGIN
+    INSERT INTO tblKunden_suche (ID, Suchtext)
+    VALUES (new.IDKunden,
+           coalesce(new.Firma, '') || char(31)
+           || coalesce(new.Abteilung, '') || char(31)
+           || coalesce(new.Name, '') || char(31)
+           || coalesce(new.Vorname, '') || char(31)
+           || coalesce(new.Strasse, '') || char(31)
+           || coalesce(new.Ort, '') || char(31)
+           || coalesce(new.PLZ, '') || char(31)
+           || coalesce(new.Telefon, '') || char(31)
+           || coalesce(new.Fax, '') || char(31)
+           || coalesce(new.Email, '') || char(31)
+           || coalesce(new.Internet, ''));
+END;
+CREATE TRIGGER tblKunden_suchtext_delete AFTER DELETE ON tblKunden BEGIN
+    DELETE FROM tblKunden_suche WHERE ID = old.IDKunden;
+END;
+CREATE TRIGGER tblKunden_suchtext_update AFTER UPDATE OF IDKunden, Firma, Abteilung, Name, Vorname, Strasse, Ort, PLZ, Telefon, Fax, Email, Internet ON tblKunden BEGIN
+    DELETE FROM tblKunden_suche WHERE ID = old.IDKunden;
+    INSERT INTO tblKunden_suche (ID, Suchtext)
+    VALUES (new.IDKunden,
+           coalesce(new.Firma, '') || char(31)
+           || coalesce(new.Abteilung, '') || char(31)
+           || coalesce(new.Name, '') || char(31)
+           || coalesce(new.Vorname, '') || char(31)
+           || coalesce(new.Strasse, '') || char(31)
+           || coalesce(new.Ort, '') || char(31)
+           || coalesce(new.PLZ, '') || char(31)
+           || coalesce(new.Telefon, '') || char(31)
+           || coalesce(new.Fax, '') || char(31)
+           || coalesce(new.Email, '') || char(31)
+           || coalesce(new.Internet, ''));
 END;
 
 -- Search index over tblArtikel.
+INSERT INTO tblSuchfelder (Tabelle, Position, Feld) VALUES
+    ('tblArtikel', 0, 'Artikelnummer'),
+    ('tblArtikel', 1, 'Artikelbezeichnung'),
+    ('tblArtikel', 2, 'Artikelbeschreibung');
+CREATE TABLE tblArtikel_suche (
+    ID INTEGER PRIMARY KEY,
+    Suchtext TEXT NOT NULL
+);
 CREATE VIRTUAL TABLE tblArtikel_fts USING fts5(
-    Artikelnummer,
-    Artikelbezeichnung,
-    Artikelbeschreibung,
-    Suchtext UNINDEXED,
+    Suchtext,
+    content='tblArtikel_suche',
+    content_rowid='ID',
     tokenize='trigram case_sensitive 0'
 );
-CREATE TRIGGER tblArtikel_fts_insert AFTER INSERT ON tblArtikel BEGIN
-    INSERT INTO tblArtikel_fts (rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung, Suchtext)
-    VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung,
-            coalesce(new.Artikelnummer, '') || char(31) || coalesce(new.Artikelbezeichnung, '') || char(31) || coalesce(new.Artikelbeschreibung, ''));
+CREATE TRIGGER tblArtikel_fts_insert AFTER INSERT ON tblArtikel_suche BEGIN
+    INSERT INTO tblArtikel_fts (rowid, Suchtext) VALUES (new.ID, new.Suchtext);
 END;
-CREATE TRIGGER tblArtikel_fts_delete AFTER DELETE ON tblArtikel BEGIN
-    DELETE FROM tblArtikel_fts WHERE rowid = old.IDArtikel;
+CREATE TRIGGER tblArtikel_fts_delete AFTER DELETE ON tblArtikel_suche BEGIN
+    INSERT INTO tblArtikel_fts (tblArtikel_fts, rowid, Suchtext) VALUES ('delete', old.ID, old.Suchtext);
 END;
-CREATE TRIGGER tblArtikel_fts_update AFTER UPDATE OF IDArtikel, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung ON tblArtikel BEGIN
-    DELETE FROM tblArtikel_fts WHERE rowid = old.IDArtikel;
-    INSERT INTO tblArtikel_fts (rowid, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung, Suchtext)
-    VALUES (new.IDArtikel, new.Artikelnummer, new.Artikelbezeichnung, new.Artikelbeschreibung,
-            coalesce(new.Artikelnummer, '') || char(31) || coalesce(new.Artikelbezeichnung, '') || char(31) || coalesce(new.Artikelbeschreibung, ''));
+CREATE TRIGGER tblArtikel_suchtext_insert AFTER INSERT ON tblArtikel BEGIN
+    INSERT INTO tblArtikel_suche (ID, Suchtext)
+    VALUES (new.IDArtikel,
+           coalesce(new.Artikelnummer, '') || char(31)
+           || coalesce(new.Artikelbezeichnung, '') || char(31)
+           || coalesce(new.Artikelbeschreibung, ''));
+END;
+CREATE TRIGGER tblArtikel_suchtext_delete AFTER DELETE ON tblArtikel BEGIN
+    DELETE FROM tblArtikel_suche WHERE ID = old.IDArtikel;
+END;
+CREATE TRIGGER tblArtikel_suchtext_update AFTER UPDATE OF IDArtikel, Artikelnummer, Artikelbezeichnung, Artikelbeschreibung ON tblArtikel BEGIN
+    DELETE FROM tblArtikel_suche WHERE ID = old.IDArtikel;
+    INSERT INTO tblArtikel_suche (ID, Suchtext)
+    VALUES (new.IDArtikel,
+           coalesce(new.Artikelnummer, '') || char(31)
+           || coalesce(new.Artikelbezeichnung, '') || char(31)
+           || coalesce(new.Artikelbeschreibung, ''));
 END;
 
 -- The rows every database starts with.

@@ -150,28 +150,29 @@ QString Dataset::whereClause(QVariantList &binds, QList<IndexedSearch> *indexedS
                 const QString needle = c.value.toString();
                 if (needle.isEmpty() || c.fields.isEmpty())
                     break;
+                // The search index answers a search over exactly its fields.
                 QStringList exprs;
-                bool indexed = !m_search.table.isEmpty();
-                QStringList ftsCols;
+                QStringList names;
                 for (const QString &name : c.fields) {
                     const FieldInfo &f = requireField(name);
                     exprs.append(f.kind == FieldInfo::Kind::Date ? m_db.dialect().dateSearchText(quoted(f.name))
                                                                  : quoted(f.name));
-                    const auto it =
-                        std::find_if(m_search.columns.cbegin(), m_search.columns.cend(),
-                                     [&](const QString &col) { return col.compare(f.name, Qt::CaseInsensitive) == 0; });
-                    if (it == m_search.columns.cend())
-                        indexed = false;
-                    else
-                        ftsCols.append(*it);
+                    if (!names.contains(f.name, Qt::CaseInsensitive))
+                        names.append(f.name.toLower());
                 }
+                QStringList indexNames;
+                for (const QString &col : m_search.columns)
+                    indexNames.append(col.toLower());
+                names.sort();
+                indexNames.sort();
+                const bool indexed = !m_search.table.isEmpty() && names == indexNames;
                 if (!indexed) {
                     parts.append(m_db.dialect().containsAny(exprs, needle, binds));
                 } else if (indexedSearches) {
-                    indexedSearches->append({ftsCols, needle});
+                    indexedSearches->append({needle});
                 } else {
                     parts.append(quoted(keyField()) + QStringLiteral(" IN (") +
-                                 m_db.dialect().searchIndexKeys(m_search, ftsCols, needle, binds) + u')');
+                                 m_db.dialect().searchIndexKeys(m_search, needle, binds) + u')');
                 }
                 break;
             }
@@ -212,8 +213,8 @@ void Dataset::loadKeys()
         keys = m_baseKeys;
         for (const IndexedSearch &search : std::as_const(searches)) {
             QVariantList searchBinds;
-            const QVector<qint64> found = m_db.fetchKeys(
-                m_db.dialect().searchIndexKeys(m_search, search.columns, search.needle, searchBinds), searchBinds);
+            const QVector<qint64> found =
+                m_db.fetchKeys(m_db.dialect().searchIndexKeys(m_search, search.needle, searchBinds), searchBinds);
             std::vector<bool> hit(found.isEmpty() ? 0 : size_t(std::max<qint64>(found.last(), 0)) + 1);
             for (qint64 k : found) {
                 if (k >= 0)

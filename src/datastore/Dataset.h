@@ -121,7 +121,6 @@ private:
     // A search that the table's search index answers.
     struct IndexedSearch
     {
-        QStringList columns;
         QString needle;
     };
     // The conditions of the link and the filter. Searches the index can answer

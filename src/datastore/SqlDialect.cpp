@@ -56,21 +56,26 @@ TableSchema SqlDialect::readTableSchema(const Database &db, const QString &table
         schema.fields.append(f);
     }
 
-    // A trigram search index <table>_fts, when the schema has one.
-    QSqlQuery fts = db.prepare(catalogue);
-    db.exec(fts, {QVariant(name + QStringLiteral("_fts"))});
-    if (fts.next()) {
-        schema.search.table = fts.value(0).toString();
-        QSqlQuery ftsColumns =
-            db.prepare(QStringLiteral("PRAGMA table_info(") + quoteIdentifier(schema.search.table) + u')');
-        db.exec(ftsColumns);
-        for (int position = 0; ftsColumns.next(); ++position) {
-            const QString column = ftsColumns.value(1).toString();
-            if (column.compare(u"Suchtext", Qt::CaseInsensitive) == 0)
-                schema.search.combinedColumn = position;
-            else
-                schema.search.columns.append(column);
+    // The search index over the table, when the schema has one.
+    QSqlQuery index =
+        db.prepare(QStringLiteral("SELECT f.Feld, (SELECT name FROM sqlite_master WHERE name = ? COLLATE NOCASE), "
+                                  "(SELECT name FROM sqlite_master WHERE name = ? COLLATE NOCASE) FROM tblSuchfelder f "
+                                  "WHERE f.Tabelle = ? AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = "
+                                  "'tblSuchfelder') ORDER BY f.Position"));
+    const bool hasCatalogue =
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblSuchfelder'"))
+            .toInt() == 1;
+    if (hasCatalogue) {
+        db.exec(index, {QVariant(name + QStringLiteral("_fts")), QVariant(name + QStringLiteral("_suche")), name});
+        while (index.next()) {
+            if (index.value(1).isNull() || index.value(2).isNull())
+                break;
+            schema.search.table = index.value(1).toString();
+            schema.search.textTable = index.value(2).toString();
+            schema.search.columns.append(index.value(0).toString());
         }
+        if (schema.search.table.isEmpty())
+            schema.search = {};
     }
     return schema;
 }
@@ -95,26 +100,20 @@ QString SqlDialect::containsAny(const QStringList &columnExpressions, const QStr
     return QStringLiteral("belvaro_contains(?, ") + columnExpressions.join(QStringLiteral(", ")) + u')';
 }
 
-QString SqlDialect::searchIndexKeys(const SearchIndex &index, const QStringList &columns, const QString &needle,
-                                    QVariantList &binds) const
+QString SqlDialect::searchIndexKeys(const SearchIndex &index, const QString &needle, QVariantList &binds) const
 {
     if (needle.toUcs4().size() >= MinIndexedNeedle) {
+        // An FTS5 string in double quotes is one phrase; with the trigram
+        // tokenizer that is a substring match. Doubling inner quotes keeps
+        // every character literal.
         const QString table = quoteIdentifier(index.table);
         QString phrase = needle;
         phrase.replace(u'"', QStringLiteral("\"\""));
-        binds.append(QString(u'{' + columns.join(u' ') + QStringLiteral("} : \"") + phrase + u'"'));
+        binds.append(QString(u'"' + phrase + u'"'));
         return QStringLiteral("SELECT rowid FROM ") + table + QStringLiteral(" WHERE ") + table +
                QStringLiteral(" MATCH ? ORDER BY rowid");
     }
-    // Too short for trigrams: scan the index's own copy of the fields, which
-    // is far smaller than the table. Its columns are c0, c1, ... by position.
-    QStringList scanned;
-    if (index.combinedColumn >= 0 && columns.size() == index.columns.size()) {
-        scanned.append(QStringLiteral("c%1").arg(index.combinedColumn));
-    } else {
-        for (const QString &c : columns)
-            scanned.append(QStringLiteral("c%1").arg(index.columns.indexOf(c)));
-    }
-    return QStringLiteral("SELECT id FROM ") + quoteIdentifier(index.table + QStringLiteral("_content")) +
-           QStringLiteral(" WHERE ") + containsAny(scanned, needle, binds) + QStringLiteral(" ORDER BY id");
+    // Too short for trigrams: scan the narrow table of joined texts.
+    return QStringLiteral("SELECT ID FROM ") + quoteIdentifier(index.textTable) + QStringLiteral(" WHERE ") +
+           containsAny({QStringLiteral("Suchtext")}, needle, binds) + QStringLiteral(" ORDER BY ID");
 }

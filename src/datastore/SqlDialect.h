@@ -25,11 +25,10 @@ public:
     // A condition that is true when any of columns (already quoted expressions)
     // contains needle. Appends its bound values to binds.
     virtual QString containsAny(const QStringList &columnExpressions, const QString &needle, QVariantList &binds) const;
-    // A query for the keys (rowid ascending) of the search index rows in which
-    // any of columns contains needle: the trigram index for three characters
-    // or more, a scan of the index's own copy of the fields below that.
-    virtual QString searchIndexKeys(const SearchIndex &index, const QStringList &columns, const QString &needle,
-                                    QVariantList &binds) const;
+    // A query for the keys (ascending) of the rows in which any of the fields
+    // of the search index contains needle: the trigram index for three
+    // characters or more, a scan of the joined texts below that.
+    virtual QString searchIndexKeys(const SearchIndex &index, const QString &needle, QVariantList &binds) const;
     // The shortest needle the trigram index can answer.
     static constexpr int MinIndexedNeedle = 3;
 };

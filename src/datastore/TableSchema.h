@@ -13,13 +13,13 @@ struct FieldInfo
     int maxLength = 0; // 0: no limit
 };
 
-// The trigram search index over some fields of a table.
+// The search index over some fields of a table: a table with the fields of
+// each row joined into one text, and a trigram index over that text.
 struct SearchIndex
 {
-    QString table;       // empty: the table has none
-    QStringList columns; // the fields it holds, in its column order
-    // The position of the column that holds all those fields joined, or -1.
-    int combinedColumn = -1;
+    QString table;       // the trigram index; empty: the table has none
+    QString textTable;   // the joined texts, one row per key
+    QStringList columns; // the fields joined, in order
 };
 
 // What the program knows of a table: its fields in column order, its key and

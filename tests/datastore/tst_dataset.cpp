@@ -9,6 +9,19 @@
 #include <QtTest>
 #include <memory>
 
+namespace {
+
+// The fields the customer search looks through; the search index holds exactly these.
+QStringList customerSearchFields()
+{
+    return {QStringLiteral("Firma"),   QStringLiteral("Abteilung"), QStringLiteral("Name"),
+            QStringLiteral("Vorname"), QStringLiteral("Strasse"),   QStringLiteral("Ort"),
+            QStringLiteral("PLZ"),     QStringLiteral("Telefon"),   QStringLiteral("Fax"),
+            QStringLiteral("Email"),   QStringLiteral("Internet")};
+}
+
+} // namespace
+
 // The dataset engine on a real database file with a few customers and documents.
 class TestDataset : public QObject
 {
@@ -212,8 +225,7 @@ void TestDataset::searchMatchesLiteralSubstring()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     Dataset kunden(*m_db, QStringLiteral("tblKunden"), QStringLiteral("tblKunden"));
-    kunden.setFilter(
-        DatasetFilter::containsAny({QStringLiteral("Firma"), QStringLiteral("Name"), QStringLiteral("Ort")}, text));
+    kunden.setFilter(DatasetFilter::containsAny(customerSearchFields(), text)); // the search index's own fields
     kunden.setFiltered(true);
     kunden.open();
     QCOMPARE(firmen(kunden), expected);
@@ -221,8 +233,7 @@ void TestDataset::searchMatchesLiteralSubstring()
     // The same search with a field outside the index takes the scanning path
     // and must find the same rows.
     Dataset scanned(*m_db, QStringLiteral("tblKunden2"), QStringLiteral("tblKunden"));
-    scanned.setFilter(DatasetFilter::containsAny(
-        {QStringLiteral("Firma"), QStringLiteral("Name"), QStringLiteral("Ort"), QStringLiteral("Freifeld1")}, text));
+    scanned.setFilter(DatasetFilter::containsAny(customerSearchFields() << QStringLiteral("Freifeld1"), text));
     scanned.setFiltered(true);
     scanned.open();
     QCOMPARE(firmen(scanned), expected);
@@ -237,19 +248,18 @@ void TestDataset::searchFollowsEveryWrite()
     kunden.post();
     m_db->execute(QStringLiteral("UPDATE tblKunden SET Ort = 'Zwickau' WHERE Firma = 'alpha'"));
     m_db->execute(QStringLiteral("DELETE FROM tblKunden WHERE Firma LIKE 'Stern%'"));
-    kunden.setFilter(
-        DatasetFilter::containsAny({QStringLiteral("Firma"), QStringLiteral("Ort")}, QStringLiteral("zwi")));
+    kunden.setFilter(DatasetFilter::containsAny(customerSearchFields(), QStringLiteral("zwi")));
     kunden.setFiltered(true);
     QCOMPARE(firmen(kunden), QStringList{QStringLiteral("alpha")});
-    kunden.setFilter(DatasetFilter::containsAny({QStringLiteral("Firma")}, QStringLiteral("Zebra")));
+    kunden.setFilter(DatasetFilter::containsAny(customerSearchFields(), QStringLiteral("Zebra")));
     QCOMPARE(firmen(kunden), QStringList{QStringLiteral("Zebra Zoohandel")});
-    kunden.setFilter(DatasetFilter::containsAny({QStringLiteral("Firma")}, QStringLiteral("Bäckerei")));
+    kunden.setFilter(DatasetFilter::containsAny(customerSearchFields(), QStringLiteral("Bäckerei")));
     QCOMPARE(kunden.recordCount(), 0); // the edited row no longer holds the old name
-    kunden.setFilter(DatasetFilter::containsAny({QStringLiteral("Firma")}, QStringLiteral("Markt")));
+    kunden.setFilter(DatasetFilter::containsAny(customerSearchFields(), QStringLiteral("Markt")));
     QCOMPARE(kunden.recordCount(), 0);
     // A write between two searches is seen by the second.
     m_db->execute(QStringLiteral("INSERT INTO tblKunden (Firma) VALUES ('Zebra Zwei')"));
-    kunden.setFilter(DatasetFilter::containsAny({QStringLiteral("Firma")}, QStringLiteral("ebr")));
+    kunden.setFilter(DatasetFilter::containsAny(customerSearchFields(), QStringLiteral("ebr")));
     QCOMPARE(kunden.recordCount(), 2);
     kunden.setFiltered(false);
     QCOMPARE(kunden.recordCount(), 6);
@@ -257,11 +267,7 @@ void TestDataset::searchFollowsEveryWrite()
 
 void TestDataset::shortSearchOverAllSearchedFields()
 {
-    // The eleven fields the customer search looks through, as one scan.
-    const QStringList all = {QStringLiteral("Firma"),   QStringLiteral("Abteilung"), QStringLiteral("Name"),
-                             QStringLiteral("Vorname"), QStringLiteral("Strasse"),   QStringLiteral("Ort"),
-                             QStringLiteral("PLZ"),     QStringLiteral("Telefon"),   QStringLiteral("Fax"),
-                             QStringLiteral("Email"),   QStringLiteral("Internet")};
+    const QStringList all = customerSearchFields();
     m_db->execute(QStringLiteral("UPDATE tblKunden SET Abteilung = 'Yachtbau', Email = 'info@nord.example' "
                                  "WHERE IDKunden = 6"));
     Dataset kunden(*m_db, QStringLiteral("tblKunden"), QStringLiteral("tblKunden"));
@@ -299,6 +305,19 @@ void TestDataset::equalityAndDateRangeCombine()
     QCOMPARE(vorgang.value(QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("RE-3"));
     vorgang.setFilter(DatasetFilter::containsAny({QStringLiteral("Vorgangsdatum")}, QStringLiteral("12.2")));
     QCOMPARE(vorgang.recordCount(), 2);
+    // The same through the search index over the fourteen document fields.
+    const QStringList documentFields = {
+        QStringLiteral("VorgangsStatus"),    QStringLiteral("Vorgangsart"),     QStringLiteral("Vorgangsnummer"),
+        QStringLiteral("Vorgangsdatum"),     QStringLiteral("VorgangsKdFirma"), QStringLiteral("VorgangsKdAbteilung"),
+        QStringLiteral("VorgangsKdVorname"), QStringLiteral("VorgangsKdName"),  QStringLiteral("VorgangsKdTelefon"),
+        QStringLiteral("VorgangsKdFax"),     QStringLiteral("VorgangsKdEmail"), QStringLiteral("VorgangsKdInternet"),
+        QStringLiteral("VorgangsKdStrasse"), QStringLiteral("VorgangsKdPLZ")};
+    vorgang.setFilter(DatasetFilter::containsAny(documentFields, QStringLiteral("31.12.2024")));
+    QCOMPARE(vorgang.value(QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("RE-3"));
+    vorgang.setFilter(DatasetFilter::containsAny(documentFields, QStringLiteral("12.2")));
+    QCOMPARE(vorgang.recordCount(), 2);
+    vorgang.setFilter(DatasetFilter::containsAny(documentFields, QStringLiteral("-4")));
+    QCOMPARE(vorgang.value(QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("AN-4"));
     vorgang.setFilter(DatasetFilter::equals(QStringLiteral("VorgangsIDStatus"), QVariant()));
     QCOMPARE(vorgang.value(QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("RE-3"));
     QVERIFY_THROWS_EXCEPTION(DatabaseError,
