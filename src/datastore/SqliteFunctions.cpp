@@ -58,29 +58,38 @@ bool containsFolded(const std::vector<char32_t> &hay, const std::vector<char32_t
     return false;
 }
 
-// The folded needle; when it is plain ASCII, also as bytes for the fast search.
+// The folded needle; when all its characters are Latin-1 (German text always
+// is), also as folded UTF-8 bytes for the fast search.
 struct Needle
 {
     std::vector<char32_t> folded;
-    std::string ascii; // empty unless every character is ASCII
+    std::string latin1; // empty unless every character is below U+0100
 };
 
-inline unsigned char lowerAscii(unsigned char c)
+// The byte at k of UTF-8 text, folded: ASCII capitals and the capitals of
+// Latin-1 (U+00C0 to U+00DE, encoded C3 80 to C3 9E, but not the sign U+00D7)
+// become small letters. Other characters stay as they are.
+inline unsigned char foldedByte(const unsigned char *s, int k)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    const unsigned char c = s[k];
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    if (k > 0 && s[k - 1] == 0xC3 && c <= 0x9E && c != 0x97)
+        return static_cast<unsigned char>(c + 0x20);
+    return c;
 }
 
-// Only ASCII bytes can match an ASCII needle: in UTF-8 every byte of another
-// character is 0x80 or above.
-bool containsAscii(const unsigned char *hay, int n, const std::string &needle)
+// Searches folded bytes. A match can only start where a character starts: the
+// needle's first byte is never a continuation byte.
+bool containsLatin1(const unsigned char *hay, int n, const std::string &needle)
 {
     const int m = static_cast<int>(needle.size());
-    const unsigned char first = static_cast<unsigned char>(needle[0]);
+    const auto first = static_cast<unsigned char>(needle[0]);
     for (int i = 0; i + m <= n; ++i) {
-        if (lowerAscii(hay[i]) != first)
+        if (foldedByte(hay, i) != first)
             continue;
         int j = 1;
-        while (j < m && lowerAscii(hay[i + j]) == static_cast<unsigned char>(needle[size_t(j)]))
+        while (j < m && foldedByte(hay, i + j) == static_cast<unsigned char>(needle[size_t(j)]))
             ++j;
         if (j == m)
             return true;
@@ -96,8 +105,8 @@ bool anyArgumentContains(sqlite3_value **argv, int argc, const Needle &needle)
             continue;
         const unsigned char *text = sqlite3_value_text(argv[a]);
         const int bytes = sqlite3_value_bytes(argv[a]);
-        if (!needle.ascii.empty()) {
-            if (containsAscii(text, bytes, needle.ascii))
+        if (!needle.latin1.empty()) {
+            if (containsLatin1(text, bytes, needle.latin1))
                 return true;
             continue;
         }
@@ -127,8 +136,16 @@ void belvaroContains(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     auto *needle = new Needle;
     foldUtf8(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), needle->folded);
-    if (std::all_of(needle->folded.begin(), needle->folded.end(), [](char32_t c) { return c < 0x80; }))
-        needle->ascii.assign(needle->folded.begin(), needle->folded.end());
+    if (std::all_of(needle->folded.begin(), needle->folded.end(), [](char32_t c) { return c < 0x100; })) {
+        for (char32_t c : needle->folded) {
+            if (c < 0x80) {
+                needle->latin1 += static_cast<char>(c);
+            } else {
+                needle->latin1 += static_cast<char>(0xC0 | (c >> 6));
+                needle->latin1 += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    }
     if (needle->folded.empty()) {
         delete needle;
         sqlite3_result_int(ctx, 1);

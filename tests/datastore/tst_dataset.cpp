@@ -282,6 +282,12 @@ void TestDataset::shortSearchOverAllSearchedFields()
     QCOMPARE(kunden.recordCount(), 0);
     kunden.setFilter(DatasetFilter::containsAny(all, QStringLiteral("ÖL")));
     QCOMPARE(firmen(kunden), QStringList{QStringLiteral("MÜLLER & Söhne")});
+    // Letters beyond Latin-1 fold too.
+    m_db->execute(QStringLiteral("UPDATE tblKunden SET Ort = 'ŁÓDŹ' WHERE IDKunden = 5"));
+    kunden.setFilter(DatasetFilter::containsAny(all, QStringLiteral("łó")));
+    QCOMPARE(firmen(kunden), QStringList{QStringLiteral("Stern*Markt")});
+    kunden.setFilter(DatasetFilter::containsAny(all, QStringLiteral("dź")));
+    QCOMPARE(firmen(kunden), QStringList{QStringLiteral("Stern*Markt")});
 }
 
 void TestDataset::equalityAndDateRangeCombine()
