@@ -101,10 +101,15 @@ int main(int argc, char *argv[])
         vorgang.locate(QStringLiteral("Vorgangsnummer"), number);
     });
 
-    for (const QString &sort : {QStringLiteral("[Vorgangsdatum] DESC"), QStringLiteral("[VorgangsKdName] ASC"),
-                                QStringLiteral("[VorgangsBrutto] DESC"), QStringLiteral("[VorgangsKdOrt] ASC")}) {
-        measure(QStringLiteral("re-sort documents ") + sort + QStringLiteral(" + first page"), times, [&] {
-            vorgang.setSortText(sort);
+    // A title click toggles between ascending and descending, so every run
+    // really sorts again.
+    for (const QString &field :
+         {QStringLiteral("Vorgangsdatum"), QStringLiteral("VorgangsKdName"), QStringLiteral("VorgangsBrutto"),
+          QStringLiteral("Vorgangsart"), QStringLiteral("VorgangsUstFreiEU"), QStringLiteral("VorgangsKdOrt")}) {
+        bool descending = false;
+        measure(QStringLiteral("re-sort documents by ") + field + QStringLiteral(" + first page"), times, [&] {
+            descending = !descending;
+            vorgang.setSortText(u'[' + field + (descending ? QStringLiteral("] DESC") : QStringLiteral("] ASC")));
             readPage(vorgang, 0, 50);
         });
     }

@@ -197,33 +197,28 @@ void Dataset::loadKeys()
     QList<IndexedSearch> searches;
     const QString sql = QStringLiteral("SELECT ") + quoted(keyField()) + QStringLiteral(" FROM ") + quoted(m_table) +
                         whereClause(binds, &searches) + orderClause();
-    QVector<qint64> keys;
-    if (searches.isEmpty()) {
-        keys = m_db.fetchKeys(sql, binds);
-    } else {
-        // A search narrows the rows the other conditions give. Those stay the
-        // same while the user types, so they are read again only after a write.
-        const qint64 counter = m_db.changeCounter();
-        if (sql != m_baseSql || binds != m_baseBinds || counter != m_baseCounter) {
-            m_baseKeys = m_db.fetchKeys(sql, binds);
-            m_baseSql = sql;
-            m_baseBinds = binds;
-            m_baseCounter = counter;
+    // A search narrows the rows the other conditions give. Those stay the same
+    // while the user types, so they are kept and read again only after a write.
+    const qint64 counter = m_db.changeCounter();
+    if (sql != m_baseSql || binds != m_baseBinds || counter != m_baseCounter) {
+        m_baseKeys = m_db.fetchKeys(sql, binds);
+        m_baseSql = sql;
+        m_baseBinds = binds;
+        m_baseCounter = counter;
+    }
+    QVector<qint64> keys = m_baseKeys;
+    for (const IndexedSearch &search : std::as_const(searches)) {
+        QVariantList searchBinds;
+        const QVector<qint64> found =
+            m_db.fetchKeys(m_db.dialect().searchIndexKeys(m_search, search.needle, searchBinds), searchBinds);
+        std::vector<bool> hit(found.isEmpty() ? 0 : size_t(std::max<qint64>(found.last(), 0)) + 1);
+        for (qint64 k : found) {
+            if (k >= 0)
+                hit[size_t(k)] = true;
         }
-        keys = m_baseKeys;
-        for (const IndexedSearch &search : std::as_const(searches)) {
-            QVariantList searchBinds;
-            const QVector<qint64> found =
-                m_db.fetchKeys(m_db.dialect().searchIndexKeys(m_search, search.needle, searchBinds), searchBinds);
-            std::vector<bool> hit(found.isEmpty() ? 0 : size_t(std::max<qint64>(found.last(), 0)) + 1);
-            for (qint64 k : found) {
-                if (k >= 0)
-                    hit[size_t(k)] = true;
-            }
-            keys.erase(std::remove_if(keys.begin(), keys.end(),
-                                      [&](qint64 k) { return k < 0 || size_t(k) >= hit.size() || !hit[size_t(k)]; }),
-                       keys.end());
-        }
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&](qint64 k) { return k < 0 || size_t(k) >= hit.size() || !hit[size_t(k)]; }),
+                   keys.end());
     }
     m_keys = std::move(keys);
     m_indexOfKey.clear();
