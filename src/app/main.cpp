@@ -1,26 +1,11 @@
 #include "BelvaroApplication.h"
-#include "DemoWindow.h"
 #include "MessageBoxDialogService.h"
-#include "datastore/DatabaseError.h"
-#include "datastore/DemoData.h"
-#include "datastore/Tdm.h"
-#include "support/AppLocation.h"
+#include "StartupSequence.h"
 #include "support/DialogService.h"
-#include "support/SettingsAccess.h"
+#include "unitMain.h"
 
 #include <QCommandLineParser>
-
-namespace {
-
-// The demo set goes only into a database that holds no business data yet.
-bool holdsNoBusinessData(const Database &db)
-{
-    return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM tblKunden) + (SELECT count(*) FROM tblArtikel) + "
-                                    "(SELECT count(*) FROM tblVorgang)"))
-               .toInt() == 0;
-}
-
-} // namespace
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -33,39 +18,32 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Füllt eine neue, leere Datenbank mit Beispieldaten."));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"), QStringLiteral("Speichert ein Bild des Hauptfensters und beendet das Programm."),
+        QStringLiteral("datei"));
     parser.addOption(demo);
+    parser.addOption(screenshot);
     parser.process(app);
 
-    const bool useAppDir = IniReadBool(GetAppDir() + QStringLiteral("Belvaro.ini"), QStringLiteral("Einstellungen"),
-                                       QStringLiteral("UseAllwaysAppDir"), false);
-    Tdm dataStore(useAppDir);
-    switch (dataStore.DataModuleCreate()) {
-    case Tdm::CreateResult::UpdateFailed:
+    StartupSequence startup;
+    StartupSequence::Options options;
+    options.demo = parser.isSet(demo);
+    options.maximized = !parser.isSet(screenshot);
+    if (parser.isSet(screenshot)) {
+        // A picture of the window as a user sees it after the start, for the documentation.
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(0, &app, [&startup, file] {
+            TfrmMain &window = startup.mainWindow();
+            window.resize(1366, 800);
+            QTimer::singleShot(400, &window, [&window, file] {
+                window.grab().save(file);
+                window.close();
+            });
+        });
+    }
+    if (!startup.run(options))
         return 1;
-    case Tdm::CreateResult::OpenFailed:
-        break; // the error was shown; the window opens on closed cursors
-    case Tdm::CreateResult::Opened:
-        if (parser.isSet(demo)) {
-            try {
-                if (holdsNoBusinessData(dataStore.db))
-                    FillDemoData(dataStore.db);
-                dataStore.SetAllActive(false);
-                dataStore.SetAllActive(true);
-            } catch (const DatabaseError &error) {
-                dialogs().showError(error.text());
-            }
-        }
-        break;
-    }
-
-    DemoWindow window(dataStore);
-    window.show();
     const int result = app.exec();
-    try {
-        dataStore.PostAllPending();
-    } catch (const DatabaseError &error) {
-        dialogs().showError(error.text());
-    }
     setDialogService(nullptr);
     return result;
 }

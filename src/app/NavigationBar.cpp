@@ -1,0 +1,131 @@
+#include "NavigationBar.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+NavigationGroup::NavigationGroup(const QString &name, const QString &header, QWidget *parent)
+    : QWidget(parent)
+    , m_header(new QToolButton(this))
+    , m_body(new QWidget(this))
+    , m_bodyLayout(new QVBoxLayout(m_body))
+{
+    setObjectName(name);
+    m_header->setObjectName(name + QStringLiteral("Header"));
+    // The header text has no accelerator of its own: "&" would mark one.
+    QString plain = header;
+    m_header->setText(plain.replace(u'&', QStringLiteral("&&")));
+    m_header->setCheckable(true);
+    m_header->setChecked(true);
+    m_header->setArrowType(Qt::DownArrow);
+    m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_header->setFocusPolicy(Qt::NoFocus);
+    QFont bold = m_header->font();
+    bold.setBold(true);
+    m_header->setFont(bold);
+    m_header->setStyleSheet(QStringLiteral(
+        "QToolButton { background: palette(mid); color: palette(bright-text); border: none; border-radius: 4px;"
+        " padding: 5px 6px; text-align: left; }"));
+    connect(m_header, &QToolButton::toggled, this, &NavigationGroup::setExpanded);
+
+    m_bodyLayout->setContentsMargins(4, 2, 4, 6);
+    m_bodyLayout->setSpacing(0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_header);
+    layout->addWidget(m_body);
+}
+
+QToolButton *NavigationGroup::addItem(const QString &caption, std::function<void()> operation)
+{
+    auto *button = new QToolButton(m_body);
+    button->setText(caption);
+    button->setObjectName(objectName() + QStringLiteral("Item") + QString::number(m_items.size()));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 3px 6px; }"));
+    connect(button, &QToolButton::clicked, this, [operation = std::move(operation)] { operation(); });
+    m_bodyLayout->addWidget(button);
+    m_items.append(button);
+    return button;
+}
+
+QToolButton *NavigationGroup::item(const QString &caption) const
+{
+    for (QToolButton *button : m_items) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+QString NavigationGroup::header() const
+{
+    QString text = m_header->text();
+    return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+void NavigationGroup::setExpanded(bool expanded)
+{
+    m_header->setChecked(expanded);
+    m_header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    m_body->setVisible(expanded);
+}
+
+bool NavigationGroup::isExpanded() const
+{
+    return m_header->isChecked();
+}
+
+NavigationBar::NavigationBar(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("navigationBar"));
+    setMinimumWidth(Width);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(this);
+    m_layout = new QVBoxLayout(content);
+    m_layout->setContentsMargins(6, 6, 6, 6);
+    m_layout->setSpacing(8);
+    m_layout->addStretch(); // keeps the bottom group at the bottom
+    setWidget(content);
+}
+
+NavigationGroup *NavigationBar::addGroup(const QString &name, const QString &header)
+{
+    auto *group = new NavigationGroup(name, header, widget());
+    // Above the stretch and the bottom group.
+    int at = m_layout->count();
+    for (int i = 0; i < m_layout->count(); ++i) {
+        if (m_layout->itemAt(i)->spacerItem()) {
+            at = i;
+            break;
+        }
+    }
+    m_layout->insertWidget(at, group);
+    m_groups.append(group);
+    return group;
+}
+
+NavigationGroup *NavigationBar::addBottomGroup(const QString &name, const QString &header)
+{
+    auto *group = new NavigationGroup(name, header, widget());
+    m_layout->addWidget(group);
+    m_groups.append(group);
+    return group;
+}
+
+NavigationGroup *NavigationBar::group(const QString &name) const
+{
+    for (NavigationGroup *g : m_groups) {
+        if (g->objectName() == name)
+            return g;
+    }
+    return nullptr;
+}

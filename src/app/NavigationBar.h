@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QString>
+#include <functional>
+
+class QToolButton;
+class QVBoxLayout;
+
+// One group of the navigation bar: a header that collapses and expands the
+// group, and its items. An item's caption carries its accelerator ("&Kunden");
+// it reacts only while its group is shown and expanded.
+class NavigationGroup : public QWidget
+{
+    Q_OBJECT
+public:
+    NavigationGroup(const QString &name, const QString &header, QWidget *parent = nullptr);
+
+    QToolButton *addItem(const QString &caption, std::function<void()> operation);
+    QToolButton *item(const QString &caption) const;
+    QList<QToolButton *> items() const { return m_items; }
+    QString header() const;
+
+    void setExpanded(bool expanded);
+    bool isExpanded() const;
+
+private:
+    QToolButton *m_header;
+    QWidget *m_body;
+    QVBoxLayout *m_bodyLayout;
+    QList<QToolButton *> m_items;
+};
+
+// The navigation column on the left of the main window: groups stacked from
+// the top, one group anchored at the bottom, scrollable when the window is low.
+class NavigationBar : public QScrollArea
+{
+    Q_OBJECT
+public:
+    static constexpr int Width = 186;
+
+    explicit NavigationBar(QWidget *parent = nullptr);
+
+    NavigationGroup *addGroup(const QString &name, const QString &header);
+    NavigationGroup *addBottomGroup(const QString &name, const QString &header);
+    NavigationGroup *group(const QString &name) const;
+    QList<NavigationGroup *> groups() const { return m_groups; }
+
+private:
+    QVBoxLayout *m_layout;
+    QList<NavigationGroup *> m_groups;
+};

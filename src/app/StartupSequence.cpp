@@ -1,0 +1,72 @@
+#include "StartupSequence.h"
+
+#include "datastore/DatabaseError.h"
+#include "datastore/DemoData.h"
+#include "datastore/Tdm.h"
+#include "support/DialogService.h"
+#include "unitMain.h"
+#include "unitSplash.h"
+
+namespace {
+
+// The demo set goes only into a database that holds no business data yet.
+bool holdsNoBusinessData(const Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM tblKunden) + (SELECT count(*) FROM tblArtikel) + "
+                                    "(SELECT count(*) FROM tblVorgang)"))
+               .toInt() == 0;
+}
+
+void fillDemoData(Tdm &dm)
+{
+    try {
+        if (holdsNoBusinessData(dm.db)) {
+            FillDemoData(dm.db);
+            dm.SetAllActive(false);
+            dm.SetAllActive(true);
+        }
+    } catch (const DatabaseError &error) {
+        dialogs().showError(error.text());
+    }
+}
+
+} // namespace
+
+StartupSequence::StartupSequence() = default;
+
+StartupSequence::~StartupSequence()
+{
+    // The window goes before the data store its screens are bound to.
+    m_main.reset();
+    m_dm.reset();
+}
+
+bool StartupSequence::run(const Options &options)
+{
+    m_splash = std::make_unique<TfrmSplash>();
+    m_splash->show();
+    m_splash->advance(); // the application object
+
+    // The data store exists before the screens bind to it; it opens the
+    // database after they exist, so their row notifications reach them.
+    const bool useAppDir = TfrmMain::ReadUseAppDirFlag();
+    m_dm = std::make_unique<Tdm>(useAppDir);
+    m_main = std::make_unique<TfrmMain>(*m_dm, useAppDir, m_splash.get()); // seven steps, one per screen
+    m_splash->advance();                                                   // the main window
+
+    const Tdm::CreateResult opened = m_dm->DataModuleCreate();
+    if (opened == Tdm::CreateResult::UpdateFailed)
+        return false;
+    if (opened == Tdm::CreateResult::Opened && options.demo)
+        fillDemoData(*m_dm);
+    m_splash->advance(); // the data store
+    m_splash->advance(); // the document-type chooser, created with the documents workflow
+    m_splash->advance(); // the print preview, created with printing
+
+    // The first showing takes the last step and closes the splash window.
+    if (options.maximized)
+        m_main->showMaximized();
+    else
+        m_main->show();
+    return true;
+}

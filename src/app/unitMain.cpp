@@ -1,0 +1,338 @@
+#include "unitMain.h"
+
+#include "NavigationBar.h"
+#include "datastore/DatabaseError.h"
+#include "datastore/Tdm.h"
+#include "documents/unitFrameEditVorgangsartikel.h"
+#include "documents/unitFrameVorgang.h"
+#include "masterdata/unitFrameArtikel.h"
+#include "masterdata/unitFrameEinstellungen.h"
+#include "masterdata/unitFrameKunden.h"
+#include "openitems/unitFrameOffenePosten.h"
+#include "support/AppLocation.h"
+#include "support/DialogService.h"
+#include "support/SettingsAccess.h"
+#include "support/VersionInfo.h"
+#include "unitFrameInfo.h"
+#include "unitSplash.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+const QString RegistryKey = QStringLiteral("\\Software\\Korvent-Software\\Belvaro");
+
+} // namespace
+
+TfrmMain::TfrmMain(Tdm &dm, bool useAppDir, TfrmSplash *splash, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dm(dm)
+    , m_splash(splash)
+    , m_useAppDir(useAppDir)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Belvaro"));
+    m_dataDirectory = m_useAppDir ? GetAppDir() : GetDataFolder();
+
+    m_openDialog = new QFileDialog(this);
+    m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    m_saveDialog = new QFileDialog(this);
+    m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitterMain"));
+    m_navigation = new NavigationBar(splitter);
+    m_screenArea = new QStackedWidget(splitter);
+    m_screenArea->setObjectName(QStringLiteral("screenArea"));
+    splitter->addWidget(m_navigation);
+    splitter->addWidget(m_screenArea);
+    splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(0, false);
+    splitter->setSizes({NavigationBar::Width, 1000});
+    setCentralWidget(splitter);
+    statusBar()->setSizeGripEnabled(true);
+
+    createScreens();
+    createNavigation();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+bool TfrmMain::ReadUseAppDirFlag()
+{
+    return IniReadBool(GetAppDir() + QStringLiteral("Belvaro.ini"), QStringLiteral("Einstellungen"),
+                       QStringLiteral("UseAllwaysAppDir"), false);
+}
+
+void TfrmMain::advanceSplash()
+{
+    if (m_splash)
+        m_splash->advance();
+}
+
+void TfrmMain::createScreens()
+{
+    // Each screen is created hidden and put into its browse state; the splash
+    // counts each one.
+    auto add = [this](QWidget *screen) {
+        m_screenArea->addWidget(screen);
+        screen->hide();
+        advanceSplash();
+    };
+    m_frameInfo = new TframeInfo(m_screenArea);
+    add(m_frameInfo);
+    m_frameKunden = new TframeKunden(m_dm, m_screenArea);
+    m_frameKunden->EnableKundenControls(false);
+    add(m_frameKunden);
+    m_frameArtikel = new TframeArtikel(m_dm, m_screenArea);
+    m_frameArtikel->EnableArtikelControls(false);
+    add(m_frameArtikel);
+    m_frameVorgang = new TframeVorgang(m_dm, m_screenArea);
+    m_frameVorgang->EnableVorgangControls(false);
+    add(m_frameVorgang);
+    m_frameOffenePosten = new TframeOffenePosten(m_dm, m_screenArea);
+    m_frameOffenePosten->EnableZahlungControls(false);
+    add(m_frameOffenePosten);
+    m_frameEinstellungen = new TframeEinstellungen(m_dm, m_screenArea);
+    add(m_frameEinstellungen);
+    m_frameEinstellungen->setDataDirectory(m_dataDirectory);
+    m_frameEditVorgangsartikel = new TframeEditVorgangsartikel(m_dm, m_screenArea);
+    m_frameEditVorgangsartikel->EnablePositionControls(false);
+    add(m_frameEditVorgangsartikel);
+}
+
+void TfrmMain::createNavigation()
+{
+    // Groups top to bottom, captions as the user knows them; "&" marks the
+    // accelerator. Operations whose screen is not built yet say so in the
+    // status bar.
+    auto later = [this](const QString &caption) {
+        return [this, caption] {
+            notAvailable(caption);
+        };
+    };
+    auto addItems = [&](NavigationGroup *group, const QStringList &captions) {
+        for (const QString &caption : captions)
+            group->addItem(caption, later(caption));
+    };
+
+    NavigationGroup *ansicht = m_navigation->addGroup(QStringLiteral("barActionAnsicht"), QStringLiteral("Ansicht"));
+    ansicht->addItem(QStringLiteral("&Kunden"), [this] { ShowScreen(m_frameKunden, false); });
+    ansicht->addItem(QStringLiteral("&Artikel"), [this] { ShowScreen(m_frameArtikel, false); });
+    ansicht->addItem(QStringLiteral("&Vorgänge"), [this] { ShowScreen(m_frameVorgang, false); });
+    ansicht->addItem(QStringLiteral("&Offene Posten"), [this] { ShowScreen(m_frameOffenePosten, false); });
+    ansicht->addItem(QStringLiteral("&Einstellungen"), [this] { ShowScreen(m_frameEinstellungen, false); });
+
+    addItems(m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen")),
+             {QStringLiteral("Datenbank ko&mprimieren"), QStringLiteral("Datenbank&sicherung erstellen"),
+              QStringLiteral("Alle Vorgänge/Zahlungen &löschen")});
+    addItems(m_navigation->addGroup(QStringLiteral("barActionEditVorgangsartikel"), QStringLiteral("Aktionen")),
+             {QStringLiteral("&Neuen Artikel hinzufügen"), QStringLiteral("Artikel bear&beiten"),
+              QStringLiteral("Artikel &speichern"), QStringLiteral("Artikel &löschen"),
+              QStringLiteral("&Zurück zur Vorgangsliste")});
+    addItems(m_navigation->addGroup(QStringLiteral("barActionArtikel"), QStringLiteral("Aktionen")),
+             {QStringLiteral("&Neuen Artikel anlegen"), QStringLiteral("Artikel bear&beiten"),
+              QStringLiteral("Artikel &speichern"), QStringLiteral("Artikel &löschen"),
+              QStringLiteral("Artikelliste &drucken"), QStringLiteral("Druckdes&igner für Artikelliste")});
+    addItems(m_navigation->addGroup(QStringLiteral("barActionZahlung"), QStringLiteral("Aktionen")),
+             {QStringLiteral("&Neue Zahlung anlegen"), QStringLiteral("Zahlung bear&beiten"),
+              QStringLiteral("Zahlung &speichern"), QStringLiteral("Zahlung &löschen"),
+              QStringLiteral("Offene Postenliste &drucken"), QStringLiteral("Druckdes&igner Offene Postenliste")});
+    addItems(m_navigation->addGroup(QStringLiteral("barActionKunden"), QStringLiteral("Aktionen")),
+             {QStringLiteral("&Neuen Kunden anlegen"), QStringLiteral("Kunden bear&beiten"),
+              QStringLiteral("Kunden &speichern"), QStringLiteral("Kunden &löschen"),
+              QStringLiteral("Kundenliste &drucken"), QStringLiteral("Druckdes&igner Kundenliste"),
+              QStringLiteral("&CSV-Import")});
+    addItems(m_navigation->addGroup(QStringLiteral("barActionVorgang"), QStringLiteral("Aktionen")),
+             {QStringLiteral("&Neuen Vorgang anlegen"), QStringLiteral("Vorgang bear&beiten"),
+              QStringLiteral("Vorgang &speichern"), QStringLiteral("Vorgang &löschen"),
+              QStringLiteral("Vorgang &verbuchen"), QStringLiteral("Vorgangsbuchung a&ufheben"),
+              QStringLiteral("Vorgang &fortschreiben"), QStringLiteral("Vo&rgangsartikel bearbeiten"),
+              QStringLiteral("Vorgang &drucken"), QStringLiteral("Druckdes&igner akt. Vorgangsart")});
+
+    NavigationGroup *info = m_navigation->addBottomGroup(QStringLiteral("barActionInfo"), QStringLiteral("Info"));
+    info->addItem(QStringLiteral("Info über &Belvaro"), [this] { ShowScreen(m_frameInfo, false); });
+    info->addItem(QStringLiteral("&Hilfe zu Belvaro"), later(QStringLiteral("&Hilfe zu Belvaro")));
+    info->addItem(QStringLiteral("Auf Update prüfen"), later(QStringLiteral("Auf Update prüfen")));
+
+    // Of the six action groups only the visible screen's one is shown.
+    for (NavigationGroup *g : m_navigation->groups()) {
+        if (g != ansicht && g != info)
+            g->hide();
+    }
+}
+
+void TfrmMain::notAvailable(const QString &caption)
+{
+    QString plain = caption;
+    plain.remove(u'&');
+    statusBar()->showMessage(QStringLiteral("\"") + plain + QStringLiteral("\" ist noch nicht verfügbar."), 5000);
+    emit operationNotAvailable(caption);
+}
+
+NavigationGroup *TfrmMain::group(const QString &name) const
+{
+    return m_navigation->group(name);
+}
+
+QList<QWidget *> TfrmMain::screens() const
+{
+    return {m_frameInfo,
+            m_frameKunden,
+            m_frameArtikel,
+            m_frameVorgang,
+            m_frameOffenePosten,
+            m_frameEinstellungen,
+            m_frameEditVorgangsartikel};
+}
+
+NavigationGroup *TfrmMain::actionGroupOf(QWidget *screen) const
+{
+    if (screen == m_frameVorgang)
+        return group(QStringLiteral("barActionVorgang"));
+    if (screen == m_frameArtikel)
+        return m_frameArtikel->takeMode() ? nullptr : group(QStringLiteral("barActionArtikel"));
+    if (screen == m_frameKunden)
+        return m_frameKunden->takeMode() ? nullptr : group(QStringLiteral("barActionKunden"));
+    if (screen == m_frameEditVorgangsartikel)
+        return group(QStringLiteral("barActionEditVorgangsartikel"));
+    if (screen == m_frameOffenePosten)
+        return group(QStringLiteral("barActionZahlung"));
+    if (screen == m_frameEinstellungen)
+        return group(QStringLiteral("barActionSettings"));
+    return nullptr;
+}
+
+bool TfrmMain::ShowScreen(QWidget *screen, bool force)
+{
+    if (!force) {
+        for (const Dataset *cursor : {&m_dm.tblKunden, &m_dm.tblArtikel, &m_dm.tblVorgang, &m_dm.tblVorgangsArtikel}) {
+            if (cursor->state() == Dataset::State::Edit || cursor->state() == Dataset::State::Insert) {
+                dialogs().showMessage(QStringLiteral("Bitte speichern Sie zuerst den aktuellen Datensatz."));
+                return false;
+            }
+        }
+    }
+    for (const QString &name : {QStringLiteral("barActionSettings"), QStringLiteral("barActionEditVorgangsartikel"),
+                                QStringLiteral("barActionArtikel"), QStringLiteral("barActionZahlung"),
+                                QStringLiteral("barActionKunden"), QStringLiteral("barActionVorgang")})
+        group(name)->hide();
+    m_screenArea->setCurrentWidget(screen);
+    if (NavigationGroup *actions = actionGroupOf(screen))
+        actions->show();
+    return true;
+}
+
+QWidget *TfrmMain::visibleScreen() const
+{
+    return m_screenArea->currentWidget();
+}
+
+void TfrmMain::requestOrderImport(const QString &customerFile, const QString &articleFile)
+{
+    m_autoImport = true;
+    m_orderFiles = {customerFile, articleFile};
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_firstShowDone) {
+        m_firstShowDone = true;
+        FormFirstShow();
+    }
+}
+
+void TfrmMain::FormFirstShow()
+{
+    for (NavigationGroup *g : m_navigation->groups())
+        g->setExpanded(true);
+    ShowScreen(m_frameVorgang, false);
+    LoadViewSettings();
+    m_frameInfo->setVersionLine(GetVersionInfoItem(QCoreApplication::applicationFilePath(), VersionFileVersion));
+    writeInformationalValues();
+    setWindowTitle(QStringLiteral("Belvaro"));
+    if (m_splash)
+        m_splash->finish();
+    ParseCommandLine();
+    keepOnMonitor();
+    emit firstShown();
+}
+
+void TfrmMain::writeInformationalValues()
+{
+    RegWriteString(RegistryKey, QStringLiteral("Applikationsverzeichnis"), GetAppDir());
+    RegWriteString(RegistryKey, QStringLiteral("Version Applikation"),
+                   GetVersionInfoItem(QCoreApplication::applicationFilePath(), VersionFileVersion));
+    RegWriteString(RegistryKey, QStringLiteral("Version Datenbank"),
+                   Tdm::ReadFieldValue(m_dm.tblSettings, QStringLiteral("DBVersion"), ResultType::String).toString());
+}
+
+void TfrmMain::keepOnMonitor()
+{
+    const QScreen *monitor = screen();
+    if (!monitor || isMaximized() || isFullScreen())
+        return;
+    const QRect available = monitor->availableGeometry();
+    QRect frame = frameGeometry();
+    if (available.contains(frame))
+        return;
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        resize(std::min(width(), available.width() - (frame.width() - width())),
+               std::min(height(), available.height() - (frame.height() - height())));
+        frame = frameGeometry();
+    }
+    const int x = std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1);
+    const int y = std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1);
+    move(x, y);
+}
+
+void TfrmMain::LoadViewSettings()
+{
+    // Grid layouts, sort orders and the year filter come with the view settings.
+}
+
+void TfrmMain::SaveViewSettings()
+{
+    // Grid layouts, sort orders and the year filter come with the view settings.
+}
+
+void TfrmMain::ParseCommandLine()
+{
+    // The order-file switches come with the order import.
+}
+
+void TfrmMain::ImportOrderFiles()
+{
+    // Runs once: the flag is cleared before anything else. The import itself
+    // comes with the order import.
+    m_autoImport = false;
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_autoImport)
+        ImportOrderFiles();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    SaveViewSettings();
+    try {
+        m_dm.PostAllPending();
+    } catch (const DatabaseError &error) {
+        // What could not be stored stays on the screen; the window stays open.
+        dialogs().showError(error.text());
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

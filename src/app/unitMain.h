@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+class NavigationBar;
+class NavigationGroup;
+class QFileDialog;
+class QStackedWidget;
+class Tdm;
+class TfrmSplash;
+class TframeArtikel;
+class TframeEditVorgangsartikel;
+class TframeEinstellungen;
+class TframeInfo;
+class TframeKunden;
+class TframeOffenePosten;
+class TframeVorgang;
+
+// The main window: the navigation bar on the left, the screen area on the
+// right with exactly one of the seven screens visible, and the action group of
+// that screen in the navigation bar. The window holds no business rules: each
+// navigation item forwards to an operation of a screen or of the data store.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Creates the seven screens hidden, each in its browse state; every
+    // creation step advances the splash window when there is one.
+    TfrmMain(Tdm &dm, bool useAppDir, TfrmSplash *splash = nullptr, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Reads "UseAllwaysAppDir" of section "Einstellungen" from Belvaro.ini in
+    // the application directory; false when the file, the key or a number is missing.
+    static bool ReadUseAppDirFlag();
+
+    // Makes screen the visible screen and shows its action group. Unless force
+    // is true, a pending customer, article, document or line-item edit keeps
+    // the current screen, with a message. Returns whether the switch happened.
+    bool ShowScreen(QWidget *screen, bool force);
+    QWidget *visibleScreen() const;
+
+    bool useAppDir() const { return m_useAppDir; }
+    // The folder of the database and of templates named without a folder, with a trailing '/'.
+    QString dataDirectory() const { return m_dataDirectory; }
+
+    NavigationBar *navigationBar() const { return m_navigation; }
+    NavigationGroup *group(const QString &name) const;
+    // The action group that belongs to a screen, or nullptr.
+    NavigationGroup *actionGroupOf(QWidget *screen) const;
+
+    TframeInfo *frameInfo() const { return m_frameInfo; }
+    TframeKunden *frameKunden() const { return m_frameKunden; }
+    TframeArtikel *frameArtikel() const { return m_frameArtikel; }
+    TframeVorgang *frameVorgang() const { return m_frameVorgang; }
+    TframeOffenePosten *frameOffenePosten() const { return m_frameOffenePosten; }
+    TframeEinstellungen *frameEinstellungen() const { return m_frameEinstellungen; }
+    TframeEditVorgangsartikel *frameEditVorgangsartikel() const { return m_frameEditVorgangsartikel; }
+    QList<QWidget *> screens() const;
+
+    // The file dialogs shared by the screens that choose files.
+    QFileDialog *openDialog() const { return m_openDialog; }
+    QFileDialog *saveDialog() const { return m_saveDialog; }
+
+    // An order import requested on the command line runs at the first activation.
+    void requestOrderImport(const QString &customerFile, const QString &articleFile);
+    bool isOrderImportPending() const { return m_autoImport; }
+
+signals:
+    // The first showing of the window has finished (documents screen visible, splash closed).
+    void firstShown();
+    // A navigation item was chosen whose operation is not available yet.
+    void operationNotAvailable(const QString &caption);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createScreens();
+    void createNavigation();
+    void FormFirstShow();
+    void keepOnMonitor();
+    void writeInformationalValues();
+    void LoadViewSettings();
+    void SaveViewSettings();
+    void ParseCommandLine();
+    void ImportOrderFiles();
+    void notAvailable(const QString &caption);
+    void advanceSplash();
+
+    Tdm &m_dm;
+    TfrmSplash *m_splash;
+    bool m_useAppDir;
+    QString m_dataDirectory;
+    bool m_firstShowDone = false;
+    bool m_autoImport = false;
+    QStringList m_orderFiles;
+
+    NavigationBar *m_navigation = nullptr;
+    QStackedWidget *m_screenArea = nullptr;
+    QFileDialog *m_openDialog = nullptr;
+    QFileDialog *m_saveDialog = nullptr;
+    TframeInfo *m_frameInfo = nullptr;
+    TframeKunden *m_frameKunden = nullptr;
+    TframeArtikel *m_frameArtikel = nullptr;
+    TframeVorgang *m_frameVorgang = nullptr;
+    TframeOffenePosten *m_frameOffenePosten = nullptr;
+    TframeEinstellungen *m_frameEinstellungen = nullptr;
+    TframeEditVorgangsartikel *m_frameEditVorgangsartikel = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "widgets/ScreenFrame.h"
+
+class Tdm;
+
+// The articles screen.
+class TframeArtikel : public ScreenFrame
+{
+    Q_OBJECT
+public:
+    TframeArtikel(Tdm &dm, QWidget *parent = nullptr);
+
+    // Browse state (false) or editing one row (true).
+    void EnableArtikelControls(bool enabled);
+    // The screen serves as the chooser for the line item being edited.
+    bool takeMode() const { return m_takeMode; }
+    void SetTakeArtikelMode(bool on);
+
+private:
+    Tdm &m_dm;
+    bool m_takeMode = false;
+};

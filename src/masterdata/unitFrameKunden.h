@@ -1,0 +1,23 @@
+#pragma once
+
+#include "widgets/ScreenFrame.h"
+
+class Tdm;
+
+// The customers screen.
+class TframeKunden : public ScreenFrame
+{
+    Q_OBJECT
+public:
+    TframeKunden(Tdm &dm, QWidget *parent = nullptr);
+
+    // Browse state (false) or editing one row (true).
+    void EnableKundenControls(bool enabled);
+    // The screen serves as the chooser for the document being edited.
+    bool takeMode() const { return m_takeMode; }
+    void SetTakeKundeMode(bool on);
+
+private:
+    Tdm &m_dm;
+    bool m_takeMode = false;
+};

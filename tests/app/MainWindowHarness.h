@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ScriptedDialogService.h"
+#include "TestSandbox.h"
+#include "app/NavigationBar.h"
+#include "app/StartupSequence.h"
+#include "app/unitMain.h"
+#include "datastore/Tdm.h"
+#include "support/AppLocation.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+// Starts the real program on a temporary data folder with temporary settings
+// (offscreen), answers questions through the scripted dialog service and lets
+// a test click navigation items and read the database.
+class MainWindowHarness
+{
+public:
+    MainWindowHarness()
+    {
+        m_appDir = m_sandbox.folder(QStringLiteral("programm")) + u'/';
+        SetLocationOverridesForTesting(m_appDir, QString());
+    }
+    ~MainWindowHarness()
+    {
+        m_startup.reset();
+        ClearLocationOverridesForTesting();
+    }
+
+    // Runs the start-up; false when it asked to end the program.
+    bool start(bool demo = false)
+    {
+        m_startup = std::make_unique<StartupSequence>();
+        StartupSequence::Options options;
+        options.demo = demo;
+        options.maximized = false;
+        const bool started = m_startup->run(options);
+        return started && QTest::qWaitForWindowExposed(&window());
+    }
+
+    // Ends the program as if it had been closed, so that a test can start it again.
+    void stop() { m_startup.reset(); }
+
+    TestSandbox &sandbox() { return m_sandbox; }
+    QString appDir() const { return m_appDir; }
+    ScriptedDialogService &dialogs() { return m_dialogs.service(); }
+    StartupSequence &startup() { return *m_startup; }
+    TfrmMain &window() { return m_startup->mainWindow(); }
+    Tdm &dm() { return m_startup->dm(); }
+
+    // The navigation item with this caption in a visible group, or nullptr.
+    QToolButton *item(const QString &caption)
+    {
+        for (NavigationGroup *group : window().navigationBar()->groups()) {
+            if (QToolButton *button = group->item(caption); button && group->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+    // Clicks a visible navigation item as the user does; false when there is none.
+    bool click(const QString &caption)
+    {
+        QToolButton *button = item(caption);
+        if (!button || !button->isVisible())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+    // The names of the navigation groups that are shown.
+    QStringList visibleGroups()
+    {
+        QStringList names;
+        for (NavigationGroup *group : window().navigationBar()->groups()) {
+            if (group->isVisible())
+                names.append(group->objectName());
+        }
+        return names;
+    }
+
+private:
+    TestSandbox m_sandbox;
+    ScriptedDialogScope m_dialogs;
+    QString m_appDir;
+    std::unique_ptr<StartupSequence> m_startup;
+};
