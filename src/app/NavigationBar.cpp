@@ -1,5 +1,6 @@
 #include "NavigationBar.h"
 
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,7 +29,7 @@ NavigationGroup::NavigationGroup(const QString &name, const QString &header, QWi
         " padding: 5px 6px; text-align: left; }"));
     connect(m_header, &QToolButton::toggled, this, &NavigationGroup::setExpanded);
 
-    m_bodyLayout->setContentsMargins(4, 2, 4, 6);
+    m_bodyLayout->setContentsMargins(2, 2, 2, 6);
     m_bodyLayout->setSpacing(0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,26 +38,30 @@ NavigationGroup::NavigationGroup(const QString &name, const QString &header, QWi
     layout->addWidget(m_body);
 }
 
-QToolButton *NavigationGroup::addItem(const QString &caption, std::function<void()> operation)
+QAbstractButton *NavigationGroup::addItem(const QString &caption, std::function<void()> operation)
 {
-    auto *button = new QToolButton(m_body);
-    button->setText(caption);
+    auto *button = new QPushButton(caption, m_body);
     button->setObjectName(objectName() + QStringLiteral("Item") + QString::number(m_items.size()));
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFlat(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 3px 6px; }"));
-    connect(button, &QToolButton::clicked, this, [operation = std::move(operation)] { operation(); });
+    QString plain = caption;
+    button->setToolTip(plain.remove(u'&'));
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() * 0.92);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; border: none; }"
+                                         "QPushButton:hover { background: palette(midlight); border-radius: 3px; }"));
+    connect(button, &QPushButton::clicked, this, [operation = std::move(operation)] { operation(); });
     m_bodyLayout->addWidget(button);
     m_items.append(button);
     return button;
 }
 
-QToolButton *NavigationGroup::item(const QString &caption) const
+QAbstractButton *NavigationGroup::item(const QString &caption) const
 {
-    for (QToolButton *button : m_items) {
+    for (QAbstractButton *button : m_items) {
         if (button->text() == caption)
             return button;
     }
@@ -91,7 +96,7 @@ NavigationBar::NavigationBar(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(this);
     m_layout = new QVBoxLayout(content);
-    m_layout->setContentsMargins(6, 6, 6, 6);
+    m_layout->setContentsMargins(4, 6, 4, 6);
     m_layout->setSpacing(8);
     m_layout->addStretch(); // keeps the bottom group at the bottom
     setWidget(content);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -16,9 +17,9 @@ class NavigationGroup : public QWidget
 public:
     NavigationGroup(const QString &name, const QString &header, QWidget *parent = nullptr);
 
-    QToolButton *addItem(const QString &caption, std::function<void()> operation);
-    QToolButton *item(const QString &caption) const;
-    QList<QToolButton *> items() const { return m_items; }
+    QAbstractButton *addItem(const QString &caption, std::function<void()> operation);
+    QAbstractButton *item(const QString &caption) const;
+    QList<QAbstractButton *> items() const { return m_items; }
     QString header() const;
 
     void setExpanded(bool expanded);
@@ -28,7 +29,7 @@ private:
     QToolButton *m_header;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
-    QList<QToolButton *> m_items;
+    QList<QAbstractButton *> m_items;
 };
 
 // The navigation column on the left of the main window: groups stacked from

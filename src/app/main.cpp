@@ -29,20 +29,18 @@ int main(int argc, char *argv[])
     StartupSequence::Options options;
     options.demo = parser.isSet(demo);
     options.maximized = !parser.isSet(screenshot);
+    if (!startup.run(options))
+        return 1;
     if (parser.isSet(screenshot)) {
         // A picture of the window as a user sees it after the start, for the documentation.
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(0, &app, [&startup, file] {
-            TfrmMain &window = startup.mainWindow();
-            window.resize(1366, 800);
-            QTimer::singleShot(400, &window, [&window, file] {
-                window.grab().save(file);
-                window.close();
-            });
+        TfrmMain &window = startup.mainWindow();
+        window.resize(1366, 800);
+        QTimer::singleShot(500, &window, [&window, file] {
+            window.grab().save(file);
+            window.close();
         });
     }
-    if (!startup.run(options))
-        return 1;
     const int result = app.exec();
     setDialogService(nullptr);
     return result;

@@ -8,8 +8,8 @@
 #include "datastore/Tdm.h"
 #include "support/AppLocation.h"
 
+#include <QAbstractButton>
 #include <QTest>
-#include <QToolButton>
 #include <memory>
 
 // Starts the real program on a temporary data folder with temporary settings
@@ -51,10 +51,10 @@ public:
     Tdm &dm() { return m_startup->dm(); }
 
     // The navigation item with this caption in a visible group, or nullptr.
-    QToolButton *item(const QString &caption)
+    QAbstractButton *item(const QString &caption)
     {
         for (NavigationGroup *group : window().navigationBar()->groups()) {
-            if (QToolButton *button = group->item(caption); button && group->isVisible())
+            if (QAbstractButton *button = group->item(caption); button && group->isVisible())
                 return button;
         }
         return nullptr;
@@ -62,7 +62,7 @@ public:
     // Clicks a visible navigation item as the user does; false when there is none.
     bool click(const QString &caption)
     {
-        QToolButton *button = item(caption);
+        QAbstractButton *button = item(caption);
         if (!button || !button->isVisible())
             return false;
         QTest::mouseClick(button, Qt::LeftButton);

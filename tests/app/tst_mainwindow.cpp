@@ -80,7 +80,7 @@ void TestMainWindow::navigationGroupsCarryTheirItems()
     QStringList seen;
     for (NavigationGroup *group : h.window().navigationBar()->groups()) {
         QStringList captions;
-        for (QToolButton *item : group->items())
+        for (QAbstractButton *item : group->items())
             captions.append(item->text());
         seen.append(group->objectName() + QStringLiteral(" \"") + group->header() + QStringLiteral("\": ") +
                     captions.join(QStringLiteral(" | ")));
