@@ -3,6 +3,8 @@
 #include "datastore/DatabaseError.h"
 #include "datastore/DemoData.h"
 #include "datastore/Tdm.h"
+#include "documents/unitFrameVorgang.h"
+#include "documents/unitSelectVorgangsart.h"
 #include "support/DialogService.h"
 #include "unitMain.h"
 #include "unitSplash.h"
@@ -59,8 +61,10 @@ bool StartupSequence::run(const Options &options)
         return false;
     if (opened == Tdm::CreateResult::Opened && options.demo)
         fillDemoData(*m_dm);
-    m_splash->advance(); // the data store
-    m_splash->advance(); // the document-type chooser, created with the documents workflow
+    m_splash->advance();                                                           // the data store
+    auto *chooser = new TfrmSelectVorgangsart(m_dm->tblVorgangsArt, m_main.get()); // owned by the main window
+    m_main->frameVorgang()->setTypeChooser(chooser);
+    m_splash->advance(); // the document-type chooser
     m_splash->advance(); // the print preview, created with printing
 
     // The first showing takes the last step and closes the splash window.

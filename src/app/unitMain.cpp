@@ -150,12 +150,16 @@ void TfrmMain::createNavigation()
               QStringLiteral("Kunden &speichern"), QStringLiteral("Kunden &löschen"),
               QStringLiteral("Kundenliste &drucken"), QStringLiteral("Druckdes&igner Kundenliste"),
               QStringLiteral("&CSV-Import")});
-    addItems(m_navigation->addGroup(QStringLiteral("barActionVorgang"), QStringLiteral("Aktionen")),
-             {QStringLiteral("&Neuen Vorgang anlegen"), QStringLiteral("Vorgang bear&beiten"),
-              QStringLiteral("Vorgang &speichern"), QStringLiteral("Vorgang &löschen"),
-              QStringLiteral("Vorgang &verbuchen"), QStringLiteral("Vorgangsbuchung a&ufheben"),
-              QStringLiteral("Vorgang &fortschreiben"), QStringLiteral("Vo&rgangsartikel bearbeiten"),
-              QStringLiteral("Vorgang &drucken"), QStringLiteral("Druckdes&igner akt. Vorgangsart")});
+    NavigationGroup *vorgang = m_navigation->addGroup(QStringLiteral("barActionVorgang"), QStringLiteral("Aktionen"));
+    vorgang->addItem(QStringLiteral("&Neuen Vorgang anlegen"), [this] { m_frameVorgang->NewVorgang(); });
+    vorgang->addItem(QStringLiteral("Vorgang bear&beiten"), [this] { m_frameVorgang->EditVorgang(); });
+    vorgang->addItem(QStringLiteral("Vorgang &speichern"), [this] { m_frameVorgang->SaveVorgang(); });
+    vorgang->addItem(QStringLiteral("Vorgang &löschen"), [this] { m_frameVorgang->DeleteVorgang(); });
+    vorgang->addItem(QStringLiteral("Vorgang &verbuchen"), [this] { m_frameVorgang->BookVorgang(); });
+    vorgang->addItem(QStringLiteral("Vorgangsbuchung a&ufheben"), [this] { m_frameVorgang->UnbookVorgang(); });
+    vorgang->addItem(QStringLiteral("Vorgang &fortschreiben"), [this] { m_frameVorgang->CarryForwardVorgang(); });
+    addItems(vorgang, {QStringLiteral("Vo&rgangsartikel bearbeiten"), QStringLiteral("Vorgang &drucken"),
+                       QStringLiteral("Druckdes&igner akt. Vorgangsart")});
 
     NavigationGroup *info = m_navigation->addBottomGroup(QStringLiteral("barActionInfo"), QStringLiteral("Info"));
     info->addItem(QStringLiteral("Info über &Belvaro"), [this] { ShowScreen(m_frameInfo, false); });

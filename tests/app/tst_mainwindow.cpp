@@ -219,19 +219,21 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
 
     QTest::keyClick(grid, Qt::Key_N);
     QTest::qWait(300);
-    QCOMPARE(chosen.count(), 0);
-
-    QTest::keyClick(grid, Qt::Key_N, Qt::AltModifier);
-    QTRY_COMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.first().first().toString(), QStringLiteral("&Neuen Vorgang anlegen"));
     QCOMPARE(h.dm().tblVorgang.recordCount(), rowsBefore);
+
+    // Alt+N is "&Neuen Vorgang anlegen": a new document, stored and in edit.
+    QTest::keyClick(grid, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(h.dm().tblVorgang.recordCount(), rowsBefore + 1);
+    QCOMPARE(h.dm().tblVorgang.state(), Dataset::State::Edit);
+    h.dm().tblVorgang.cancel();
 
     // A collapsed group and a hidden group do not react.
     h.window().group(QStringLiteral("barActionVorgang"))->setExpanded(false);
     QTest::keyClick(grid, Qt::Key_N, Qt::AltModifier);
     QTest::keyClick(grid, Qt::Key_C, Qt::AltModifier); // "&CSV-Import" of the customers group
     QTest::qWait(300);
-    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(h.dm().tblVorgang.recordCount(), rowsBefore + 1);
+    QCOMPARE(chosen.count(), 0);
 
     // Alt with the letter of a shown item of "Ansicht" switches the screen.
     QTest::keyClick(grid, Qt::Key_K, Qt::AltModifier);

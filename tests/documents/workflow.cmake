@@ -1,0 +1,3 @@
+# The document workflow and the type chooser.
+belvaro_add_test(tst_workflow SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_workflow.cpp)
+belvaro_add_test(tst_selectvorgangsart SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_selectvorgangsart.cpp GUI)
