@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-// The application object. A database error that ends an operation started by
-// the user (a click, a key, a timer) reaches notify(); it is shown in the error
-// box and the program keeps running. What was stored before stays stored.
+// The application object. The user interface runs its operations through
+// RunReportingErrors; a database error that still escapes an event handler
+// ends up in notify(), is shown in the error box, and the program keeps running.
 class BelvaroApplication : public QApplication
 {
     Q_OBJECT

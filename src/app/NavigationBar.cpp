@@ -1,5 +1,7 @@
 #include "NavigationBar.h"
 
+#include "datastore/ErrorReporting.h"
+
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,7 +55,7 @@ QAbstractButton *NavigationGroup::addItem(const QString &caption, std::function<
     button->setFont(font);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; border: none; }"
                                          "QPushButton:hover { background: palette(midlight); border-radius: 3px; }"));
-    connect(button, &QPushButton::clicked, this, [operation = std::move(operation)] { operation(); });
+    connect(button, &QPushButton::clicked, this, [operation = std::move(operation)] { RunReportingErrors(operation); });
     m_bodyLayout->addWidget(button);
     m_items.append(button);
     return button;

@@ -1,6 +1,7 @@
 #include "unitFrameVorgang.h"
 
 #include "DocumentWorkflow.h"
+#include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
 #include "unitSelectVorgangsart.h"
 #include "widgets/DbGrid.h"
@@ -45,32 +46,45 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
                              {QStringLiteral("VorgangsKdName"), QStringLiteral("Name"), 140}},
                             this);
     grid->setObjectName(QStringLiteral("dbgridVorgang"));
-    connect(grid, &DbGrid::rowDoubleClicked, this, [this] { EditVorgang(); });
+    connect(grid, &DbGrid::rowDoubleClicked, this, [this] { RunReportingErrors([this] { EditVorgang(); }); });
 
     // The navigator's insert, delete, edit, post and cancel are the screen's own operations.
     auto *navigator = new DbNavigator(&dm.tblVorgang, this);
     navigator->setObjectName(QStringLiteral("dbnavVorgang"));
     navigator->setBeforeAction([this](NavigatorButton button) {
+        std::function<void()> operation;
         switch (button) {
         case NavigatorButton::Insert:
-            NewVorgang();
-            return true;
+            operation = [this] {
+                NewVorgang();
+            };
+            break;
         case NavigatorButton::Edit:
-            EditVorgang();
-            return true;
+            operation = [this] {
+                EditVorgang();
+            };
+            break;
         case NavigatorButton::Post:
-            SaveVorgang();
-            return true;
+            operation = [this] {
+                SaveVorgang();
+            };
+            break;
         case NavigatorButton::Delete:
-            DeleteVorgang();
-            return true;
+            operation = [this] {
+                DeleteVorgang();
+            };
+            break;
         case NavigatorButton::Cancel:
-            m_dm.tblVorgang.cancel();
-            EnableVorgangControls(false);
-            return true;
+            operation = [this] {
+                m_dm.tblVorgang.cancel();
+                EnableVorgangControls(false);
+            };
+            break;
         default:
             return false;
         }
+        RunReportingErrors(operation);
+        return true;
     });
     contentLayout()->addWidget(grid, 1);
     contentLayout()->addWidget(navigator);

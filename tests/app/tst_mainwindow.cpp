@@ -38,6 +38,7 @@ private slots:
     void useAppDirFlagMovesTheDataDirectory();
     void failingVersionStampEndsTheStart();
     void databaseErrorEndsOnlyTheOperation();
+    void navigationOperationErrorIsShown();
     void splashTextBlinks();
     void infoScreenShowsVersionAndLink();
 };
@@ -315,6 +316,21 @@ void TestMainWindow::databaseErrorEndsOnlyTheOperation()
     // The program goes on.
     QVERIFY(h.click(QStringLiteral("&Kunden")));
     QCOMPARE(h.window().visibleScreen(), static_cast<QWidget *>(h.window().frameKunden()));
+}
+
+void TestMainWindow::navigationOperationErrorIsShown()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(true));
+    h.dm().tblVorgang.setValue(QStringLiteral("VorgangsMahnungsNr"), QString(51, u'7'));
+    QVERIFY(h.click(QStringLiteral("Vorgang &speichern")));
+    const QStringList errors = h.dialogs().texts(ScriptedDialogService::Kind::Error);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("VorgangsMahnungsNr")), qPrintable(errors.first()));
+    QCOMPARE(h.dm().tblVorgang.state(), Dataset::State::Edit); // the typed value is still there to correct
+    h.dm().tblVorgang.setValue(QStringLiteral("VorgangsMahnungsNr"), QStringLiteral("M-1"));
+    QVERIFY(h.click(QStringLiteral("Vorgang &speichern")));
+    QCOMPARE(h.dm().tblVorgang.state(), Dataset::State::Browse);
 }
 
 void TestMainWindow::splashTextBlinks()
