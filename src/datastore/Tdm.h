@@ -4,7 +4,9 @@
 #include "Dataset.h"
 #include "QueryCursor.h"
 
+#include <QDate>
 #include <QObject>
+#include <functional>
 
 // How a field value is read: the value converted to this type, or its default.
 enum class ResultType { Integer, Double, Boolean, String, Date };
@@ -103,6 +105,18 @@ public:
     static QString databaseFileName();
     // The filter of the open items: booked invoices.
     static DatasetFilter openItemsFilter();
+
+    // --- Documents and master data (defined in src/documents and src/masterdata) ---
+
+    // Numbering (TdmNumbering.cpp). Draws the next document number for a document type
+    // ("RE-2024-0042") and advances the shared counter in one write transaction; a type without a name
+    // gives "" and keeps the counter.
+    QString NewDocumentNumber(int vorgangsart);
+    // The counter value of the last number drawn, as stored in the file.
+    int LastDocumentCounter();
+    void StoreDocumentCounter(int counter);
+    // Today's date, whose year goes into new numbers; tests replace it.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
 
 private:
     bool m_useAppDir;
