@@ -118,6 +118,12 @@ public:
     // Today's date, whose year goes into new numbers; tests replace it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
+    // Postal addresses (TdmPostanschrift.cpp). Build the address of the current customer or document
+    // from its address fields, write it into Postanschrift or VorgangsKdPostanschrift and post the row
+    // with its other pending changes. A cursor without a row is left alone.
+    void MakeKundenPostanschrift();
+    void MakeVorgangsPostanschrift();
+
 private:
     bool m_useAppDir;
     QString m_databasePath;
