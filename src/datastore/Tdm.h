@@ -124,6 +124,15 @@ public:
     void MakeKundenPostanschrift();
     void MakeVorgangsPostanschrift();
 
+    // Amounts (TdmAmounts.cpp). Recomputes every line item of the document with this id (made current
+    // when it is not), its stored type and status names, VAT info text and totals with the reminder fee,
+    // and stores it, all in one transaction; an id without a document changes nothing. The documents
+    // screen enables its controls on vorgangRecalculated.
+    void RecalcVorgang(int idVorgang);
+
+signals:
+    void vorgangRecalculated(int idVorgang);
+
 private:
     bool m_useAppDir;
     QString m_databasePath;

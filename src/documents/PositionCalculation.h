@@ -1,0 +1,15 @@
+#pragma once
+
+class Tdm;
+
+// The amounts the line-item screen computes while the user edits a document's line items.
+
+// Stores a pending edit of the line items, puts the current line item into edit (starting a new one
+// when the document has none) and computes its net, VAT and gross amounts. In a document that is
+// exempt, counting its unsaved changes, the VAT is 0 and the rate stays as shown. The line stays in
+// edit; its amounts are stored with its next store.
+void CalcPosition(Tdm &dm);
+
+// While the document is in edit or insert, writes its three totals from its stored line items, without
+// the reminder fee, and leaves it in edit without storing it. Otherwise does nothing.
+void CalcVorgangSummen(Tdm &dm);
