@@ -7,13 +7,13 @@
 #include <vector>
 
 // The document rules that the demo data and the benchmark data generator need: line amounts and
-// totals, document numbers and the postal address block. They follow the program's rules exactly so
-// that generated documents look as if the program had saved them; the documents and master-data
-// units own the real operations, and these stand-ins are meant to be replaced by calls to them.
+// totals, document numbers and the postal address block, in the shape of the demo rows. They hand
+// over to the program's own rules (documents/Amounts, documents/DocumentNumber,
+// masterdata/PostalAddress), so generated documents look as if the program had saved them.
 namespace DemoRules {
 
 // VAT of one line: net × rate held as a fixed-point value with four decimals (ties to even), then
-// divided by 100. This is the only place where an amount is rounded.
+// divided by 100 (LineVat).
 double lineVat(double net, double rate);
 
 // Fills gbNetto, ust and gbBrutto of a line from menge, ep and ustSatz, as a full recalculation does:
