@@ -75,7 +75,7 @@ void DocumentWorkflow::NewVorgang()
 {
     Dataset &vorgang = m_dm.tblVorgang;
     vorgang.append();
-    vorgang.setValue(QStringLiteral("Vorgangsdatum"), QDate::currentDate());
+    vorgang.setValue(QStringLiteral("Vorgangsdatum"), m_dm.today());
     vorgang.post();
     m_hooks.refreshList();
     vorgang.edit();
@@ -263,7 +263,7 @@ void DocumentWorkflow::copyDocument(int sourceId, int sourceType, int targetType
         vorgang.setValue(QStringLiteral("Vorgangsnummer"), m_dm.NewDocumentNumber(targetType));
     } else {
         // The number keeps its year and counter; only the type's prefix changes.
-        vorgang.setValue(QStringLiteral("Vorgangsdatum"), QDate::currentDate());
+        vorgang.setValue(QStringLiteral("Vorgangsdatum"), m_dm.today());
         vorgang.setValue(QStringLiteral("Vorgangsnummer"),
                          QString(DocumentNumberPrefix(typeName(targetType)) + oldNumber.mid(2)));
     }

@@ -28,6 +28,8 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
     };
     m_workflow = std::make_unique<DocumentWorkflow>(dm, std::move(hooks));
 
+    // A full recalculation leaves the document open for editing; saving closes it again.
+    connect(&dm, &Tdm::vorgangRecalculated, this, [this] { EnableVorgangControls(true); });
     // Moving to another row leaves the editing state.
     connect(&dm.tblVorgang, &Dataset::afterScroll, this, [this] { EnableVorgangControls(false); });
 

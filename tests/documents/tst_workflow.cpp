@@ -53,6 +53,10 @@ void TestWorkflow::init()
     SetLocationOverridesForTesting(m_sandbox->folder(QStringLiteral("programm")) + u'/', QString());
     m_dm = std::make_unique<Tdm>(false);
     QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::Opened);
+    // The documents below were numbered in 2009; today is in 2010.
+    m_dm->today = [] {
+        return QDate(2010, 3, 15);
+    };
     m_chooserAnswers.clear();
     m_chooserAsked.clear();
     DocumentScreenHooks hooks;
@@ -127,7 +131,7 @@ void TestWorkflow::newDocumentIsStoredWithTodaysDate()
     QCOMPARE(vorgang.recordCount(), before + 1);
     QCOMPARE(vorgang.state(), Dataset::State::Edit);
     const int id = vorgang.value(QStringLiteral("IDVorgang")).toInt();
-    QCOMPARE(field(id, QStringLiteral("Vorgangsdatum")).toString(), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(field(id, QStringLiteral("Vorgangsdatum")).toString(), m_dm->today().toString(Qt::ISODate));
     for (const QString &empty : {QStringLiteral("VorgangsIDStatus"), QStringLiteral("VorgangsIDVorgangsart"),
                                  QStringLiteral("Vorgangsnummer"), QStringLiteral("VorgangsZahlungsziel")})
         QVERIFY2(field(id, empty).isNull(), qPrintable(empty));
@@ -334,7 +338,7 @@ void TestWorkflow::carryForward()
     QCOMPARE(field(newId, QStringLiteral("VorgangsIDVorgangsart")).toInt(), target);
     QCOMPARE(field(newId, QStringLiteral("VorgangsIDStatus")).toInt(), 0);
     QVERIFY(field(newId, QStringLiteral("VorgangsStatus")).toString().isEmpty());
-    QCOMPARE(field(newId, QStringLiteral("Vorgangsdatum")).toString(), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(field(newId, QStringLiteral("Vorgangsdatum")).toString(), m_dm->today().toString(Qt::ISODate));
     QCOMPARE(field(newId, QStringLiteral("VorgangsKdFirma")).toString(), QStringLiteral("Holzbau Kern GmbH"));
     QVERIFY(!field(newId, QStringLiteral("VorgangsKdPostanschrift")).toString().isEmpty());
     QCOMPARE(m_dm->db
@@ -378,8 +382,7 @@ void TestWorkflow::copyOfADoneDocument()
     QCOMPARE(field(id, QStringLiteral("VorgangsIDStatus")).toInt(), 2); // the source stays done
     const int newId = m_dm->db.scalar(QStringLiteral("SELECT max(IDVorgang) FROM tblVorgang")).toInt();
     QCOMPARE(m_dm->LastDocumentCounter(), 42);
-    QCOMPARE(field(newId, QStringLiteral("Vorgangsnummer")).toString(),
-             QStringLiteral("AN-%1-0042").arg(QDate::currentDate().year()));
+    QCOMPARE(field(newId, QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("AN-2010-0042"));
     QCOMPARE(field(newId, QStringLiteral("Vorgangsdatum")).toString(), QStringLiteral("2009-05-04"));
     QCOMPARE(field(newId, QStringLiteral("VorgangsIDStatus")).toInt(), 0);
 
