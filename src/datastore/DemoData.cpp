@@ -242,27 +242,27 @@ std::vector<DemoArticle> demoArticles()
     };
 }
 
-struct LineSpec
+struct LinePlan
 {
     QString artNr{};
     double menge = 0.0;
 };
 
-struct PaymentSpec
+struct PaymentPlan
 {
     double when = 0.0;  // position within the demo period, 0 to 1
     double share = 0.0; // share of the gross amount; 1 settles the rest
     QString bemerkung{};
 };
 
-struct DocumentSpec
+struct DocumentPlan
 {
     int type = 0;
     std::optional<int> status{};
     int customer = 0;     // index into demoCustomers()
     double when = 0.0;    // position within the demo period, 0 to 1, ascending
     int carriedFrom = -1; // index of the document this one was carried forward from
-    std::vector<LineSpec> lines{};
+    std::vector<LinePlan> lines{};
     bool ustFreiEU = false;
     bool ustFreiAusland = false;
     QString bemerkung{};
@@ -270,7 +270,7 @@ struct DocumentSpec
     QString mahnungsNr{};
     double mahngebuehr = 0.0;
     int mahnfrist = 0;
-    std::vector<PaymentSpec> payments{};
+    std::vector<PaymentPlan> payments{};
 };
 
 const QString offerText = u"Vielen Dank für Ihre Anfrage. Gerne bieten wir Ihnen an:"_s;
@@ -278,7 +278,7 @@ const QString invoiceText = u"Wir danken für Ihren Auftrag und berechnen Ihnen:
 
 // Documents in the order they were written. A carried-forward document copies customer, lines and
 // number of its source; the sources of types 1 to 3 are done, an invoice with a reminder stays open.
-std::vector<DocumentSpec> demoDocuments()
+std::vector<DocumentPlan> demoDocuments()
 {
     return {
         // 0-3: an order from quote to paid invoice.
@@ -483,59 +483,59 @@ public:
         }
         qint64 counter = m_lookups.letzteRechnungsnummer;
         std::vector<BuiltDocument> built;
-        for (const DocumentSpec &spec : demoDocuments()) {
-            built.push_back(buildDocument(spec, built, counter));
-            writeDocument(spec, built.back());
+        for (const DocumentPlan &plan : demoDocuments()) {
+            built.push_back(buildDocument(plan, built, counter));
+            writeDocument(plan, built.back());
         }
         m_db.execute(u"UPDATE tblSettings SET LetzteRechnungsnummer = ? WHERE ID = 1"_s, {counter});
     }
 
 private:
-    BuiltDocument buildDocument(const DocumentSpec &spec, const std::vector<BuiltDocument> &built,
+    BuiltDocument buildDocument(const DocumentPlan &plan, const std::vector<BuiltDocument> &built,
                                 qint64 &counter) const
     {
         BuiltDocument result;
         DemoDocument &doc = result.document;
-        const QString typeName = m_lookups.vorgangsart.value(spec.type);
-        if (spec.carriedFrom >= 0) {
+        const QString typeName = m_lookups.vorgangsart.value(plan.type);
+        if (plan.carriedFrom >= 0) {
             // Carrying forward copies the source with its lines and keeps the number apart from the prefix.
-            const BuiltDocument &source = built.at(spec.carriedFrom);
+            const BuiltDocument &source = built.at(plan.carriedFrom);
             doc = source.document;
             result.lines = source.lines;
             doc.nummer = DemoRules::carriedForwardNumber(typeName, source.document.nummer);
         } else {
-            const DemoCustomer &customer = m_customers.at(spec.customer);
+            const DemoCustomer &customer = m_customers.at(plan.customer);
             doc.kunde = customer;
             doc.kdAnrede = m_lookups.anrede.value(customer.idAnrede);
-            doc.ustFreiEU = spec.ustFreiEU;
-            doc.ustFreiAusland = spec.ustFreiAusland;
-            doc.zahlungsziel = spec.zahlungsziel;
-            doc.nummer = DemoRules::documentNumber(typeName, m_calendar.at(spec.when).year(), ++counter);
+            doc.ustFreiEU = plan.ustFreiEU;
+            doc.ustFreiAusland = plan.ustFreiAusland;
+            doc.zahlungsziel = plan.zahlungsziel;
+            doc.nummer = DemoRules::documentNumber(typeName, m_calendar.at(plan.when).year(), ++counter);
             int posNr = 0;
-            for (const LineSpec &lineSpec : spec.lines)
-                result.lines.push_back(lineFromArticle(lineSpec, posNr += 10, m_calendar.at(spec.when)));
+            for (const LinePlan &linePlan : plan.lines)
+                result.lines.push_back(lineFromArticle(linePlan, posNr += 10, m_calendar.at(plan.when)));
         }
-        doc.idVorgangsart = spec.type;
+        doc.idVorgangsart = plan.type;
         doc.vorgangsart = typeName;
-        doc.idStatus = spec.status;
-        doc.status = spec.status.value_or(0) > 0 ? m_lookups.status.value(*spec.status) : QString();
-        doc.datum = m_calendar.at(spec.when);
-        if (!spec.bemerkung.isEmpty())
-            doc.bemerkung = spec.bemerkung;
+        doc.idStatus = plan.status;
+        doc.status = plan.status.value_or(0) > 0 ? m_lookups.status.value(*plan.status) : QString();
+        doc.datum = m_calendar.at(plan.when);
+        if (!plan.bemerkung.isEmpty())
+            doc.bemerkung = plan.bemerkung;
         if (doc.ustFreiEU)
             doc.ustInfo = m_lookups.ustFreiEUInfotext;
         if (doc.ustFreiAusland)
             doc.ustInfo = m_lookups.ustFreiAuslandInfotext;
-        if (spec.type == 5) {
-            const DemoDocument &invoice = built.at(spec.carriedFrom).document;
-            doc.mahnungsNr = spec.mahnungsNr;
+        if (plan.type == 5) {
+            const DemoDocument &invoice = built.at(plan.carriedFrom).document;
+            doc.mahnungsNr = plan.mahnungsNr;
             doc.mahnungsdatum = doc.datum;
             doc.mahnungstext = u"Sicher ist Ihnen entgangen, dass unsere Rechnung %1 vom %2 noch nicht vollständig "
                                "beglichen ist. Bitte überweisen Sie den offenen Betrag innerhalb von %3 Tagen."_s
                                    .arg(invoice.nummer, invoice.datum.toString(u"dd.MM.yyyy"_s))
-                                   .arg(spec.mahnfrist);
-            doc.mahngebuehr = spec.mahngebuehr;
-            doc.mahnfrist = spec.mahnfrist;
+                                   .arg(plan.mahnfrist);
+            doc.mahngebuehr = plan.mahngebuehr;
+            doc.mahnfrist = plan.mahnfrist;
         }
         const bool exempt = doc.ustFreiEU || doc.ustFreiAusland;
         for (DemoLine &line : result.lines)
@@ -544,11 +544,11 @@ private:
         return result;
     }
 
-    DemoLine lineFromArticle(const LineSpec &spec, int posNr, const QDate &datum) const
+    DemoLine lineFromArticle(const LinePlan &plan, int posNr, const QDate &datum) const
     {
-        const auto found = m_articles.constFind(spec.artNr);
+        const auto found = m_articles.constFind(plan.artNr);
         if (found == m_articles.cend())
-            throw DatabaseError(u"Beispieldaten: Artikel %1 fehlt."_s.arg(spec.artNr));
+            throw DatabaseError(u"Beispieldaten: Artikel %1 fehlt."_s.arg(plan.artNr));
         const DemoArticle &article = *found;
         DemoLine line;
         line.posNr = posNr;
@@ -558,20 +558,20 @@ private:
         line.beschr = article.beschreibung;
         line.freifeld = article.freifeld;
         line.einheit = m_lookups.einheit.value(article.idEinheit);
-        line.menge = spec.menge;
+        line.menge = plan.menge;
         line.ep = article.vk1;
         line.ustSatz = m_lookups.ustSatz.value(article.idUst);
         return line;
     }
 
-    void writeDocument(const DocumentSpec &spec, const BuiltDocument &built)
+    void writeDocument(const DocumentPlan &plan, const BuiltDocument &built)
     {
         const qint64 id = m_writer.insertDocument(built.document);
         for (const DemoLine &line : built.lines)
             m_writer.insertLine(id, line);
         const double due = DemoRules::typedAmount(built.document.brutto);
         double paid = 0.0;
-        for (const PaymentSpec &payment : spec.payments) {
+        for (const PaymentPlan &payment : plan.payments) {
             const double amount =
                 payment.share >= 1.0 ? DemoRules::typedAmount(due - paid) : DemoRules::typedAmount(due * payment.share);
             m_writer.insertPayment(id, m_calendar.at(payment.when), amount, payment.bemerkung);
