@@ -86,6 +86,9 @@ void Database::open(const QString &path)
             checkIsProgramDatabase();
         execute(QStringLiteral("PRAGMA journal_mode=WAL"));
         execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Lists and searches read the same pages again and again: keep up to
+        // 64 MB of them in the program's own cache.
+        execute(QStringLiteral("PRAGMA cache_size=-65536"));
     } catch (const DatabaseError &error) {
         close();
         throw DatabaseError(QStringLiteral("Die Datenbank \"") + path +
