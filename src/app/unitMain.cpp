@@ -97,6 +97,7 @@ void TfrmMain::createScreens()
     m_frameVorgang = new TframeVorgang(m_dm, m_screenArea);
     m_frameVorgang->EnableVorgangControls(false);
     add(m_frameVorgang);
+    m_frameVorgang->fillYearList();
     m_frameOffenePosten = new TframeOffenePosten(m_dm, m_screenArea);
     m_frameOffenePosten->EnableZahlungControls(false);
     add(m_frameOffenePosten);

@@ -58,3 +58,9 @@ QString SortList::toText() const
         lines.append(u'[' + t.field + (t.descending ? QStringLiteral("] DESC") : QStringLiteral("] ASC")));
     return lines.join(QStringLiteral("\r\n"));
 }
+
+QString SortList::toggledText(const QString &current, const QString &field)
+{
+    const QString direction = current.trimmed().contains(u"ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    return u'[' + field + QStringLiteral("] ") + direction;
+}

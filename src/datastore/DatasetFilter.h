@@ -53,6 +53,9 @@ public:
     // Parses the text form. Returns an empty list, and ok false, when any line is malformed.
     static SortList parse(const QString &text, bool *ok = nullptr);
     QString toText() const;
+    // What a click on a column title makes of the sort text current: the
+    // clicked field, descending when current holds "ASC", else ascending.
+    static QString toggledText(const QString &current, const QString &field);
 
     bool isEmpty() const { return m_terms.isEmpty(); }
     const QList<SortTerm> &terms() const { return m_terms; }

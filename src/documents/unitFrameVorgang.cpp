@@ -1,11 +1,19 @@
 #include "unitFrameVorgang.h"
 
 #include "DocumentWorkflow.h"
+#include "VorgangFilter.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
+#include "support/DialogService.h"
 #include "unitSelectVorgangsart.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbNavigator.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QVBoxLayout>
 
@@ -33,6 +41,8 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
     // Moving to another row leaves the editing state.
     connect(&dm.tblVorgang, &Dataset::afterScroll, this, [this] { EnableVorgangControls(false); });
 
+    createFilterBar();
+
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     auto *grid = new DbGrid(&dm.tblVorgang,
                             {{QStringLiteral("VorgangsStatus"), QStringLiteral("Status"), 70},
@@ -49,6 +59,12 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
                             this);
     grid->setObjectName(QStringLiteral("dbgridVorgang"));
     connect(grid, &DbGrid::rowDoubleClicked, this, [this] { RunReportingErrors([this] { EditVorgang(); }); });
+    // A click on a column title sorts by it, the direction toggling whatever was sorted before.
+    connect(grid, &DbGrid::titleClicked, this, [this](const QString &field) {
+        RunReportingErrors([this, field] {
+            m_dm.tblVorgang.setSortText(SortList::toggledText(m_dm.tblVorgang.sort().toText(), field));
+        });
+    });
 
     // The navigator's insert, delete, edit, post and cancel are the screen's own operations.
     auto *navigator = new DbNavigator(&dm.tblVorgang, this);
@@ -93,6 +109,70 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
 }
 
 TframeVorgang::~TframeVorgang() = default;
+
+void TframeVorgang::createFilterBar()
+{
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edSearch"));
+    m_search->setClearButtonEnabled(true);
+    auto *clear = new QPushButton(QStringLiteral("Filter aufheben"), this);
+    clear->setObjectName(QStringLiteral("cmdClearFilter"));
+    m_years = new QComboBox(this);
+    m_years->setObjectName(QStringLiteral("comboVorgangsJahr"));
+    m_years->setMinimumContentsLength(14);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("Filtertext :"), this));
+    bar->addWidget(m_search, 1);
+    bar->addWidget(clear);
+    bar->addSpacing(16);
+    bar->addWidget(new QLabel(QStringLiteral("Jahrgangsfilter :"), this));
+    bar->addWidget(m_years);
+    contentLayout()->addLayout(bar);
+
+    // Every change of the text or of the year filters the list again; clearing
+    // only empties the text, the year stays.
+    connect(m_search, &QLineEdit::textChanged, this, [this] { applyFilterFromControls(); });
+    connect(m_years, &QComboBox::activated, this, [this] { applyFilterFromControls(); });
+    connect(clear, &QPushButton::clicked, m_search, &QLineEdit::clear);
+}
+
+void TframeVorgang::fillYearList()
+{
+    const QSignalBlocker quiet(m_years);
+    m_years->clear();
+    m_years->addItems(VorgangYearList(m_dm.today()));
+    m_years->setCurrentIndex(0);
+}
+
+void TframeVorgang::applyFilterFromControls()
+{
+    RunReportingErrors([this] {
+        const QString text = m_search->text().trimmed();
+        ApplyVorgangFilter(text.isEmpty() ? QStringLiteral("*") : text, m_years->currentIndex());
+    });
+}
+
+bool TframeVorgang::ApplyVorgangFilter(const QString &searchText, int yearIndex)
+{
+    QStringList years;
+    for (int i = 0; i < m_years->count(); ++i)
+        years.append(m_years->itemText(i));
+    Dataset &vorgang = m_dm.tblVorgang;
+    const std::optional<DatasetFilter> filter = VorgangFilter(searchText, yearIndex, years, m_dm.today());
+    if (!filter) {
+        vorgang.setFilter(DatasetFilter());
+        vorgang.setFiltered(false);
+        return false;
+    }
+    vorgang.setFilter(*filter);
+    vorgang.setFiltered(true);
+    if (vorgang.isEmpty()) {
+        dialogs().showMessage(QStringLiteral("Es wurde kein Vorgang gefunden."));
+        return false;
+    }
+    return true;
+}
 
 void TframeVorgang::EnableVorgangControls(bool enabled)
 {

@@ -5,6 +5,8 @@
 #include <memory>
 
 class DocumentWorkflow;
+class QComboBox;
+class QLineEdit;
 class Tdm;
 class TfrmSelectVorgangsart;
 
@@ -24,6 +26,13 @@ public:
     void EnableVorgangControls(bool enabled);
     // Re-reads the list and stands on the current document again.
     void RefreshVorgang();
+    // Filters the list by a search text and the entry of the year list; true
+    // when a filter is in force and the list is not empty.
+    bool ApplyVorgangFilter(const QString &searchText, int yearIndex);
+    // Fills the year list for the current day, "Alle Vorgänge" selected.
+    void fillYearList();
+    QLineEdit *searchEdit() const { return m_search; }
+    QComboBox *yearList() const { return m_years; }
 
     void NewVorgang();
     bool CanEditVorgang();
@@ -36,7 +45,12 @@ public:
     int SelectTargetVorgangsart(int selected);
 
 private:
+    void createFilterBar();
+    void applyFilterFromControls();
+
     Tdm &m_dm;
+    QLineEdit *m_search = nullptr;
+    QComboBox *m_years = nullptr;
     TfrmSelectVorgangsart *m_chooser = nullptr;
     std::unique_ptr<DocumentWorkflow> m_workflow;
 };
