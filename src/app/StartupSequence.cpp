@@ -11,18 +11,10 @@
 
 namespace {
 
-// The demo set goes only into a database that holds no business data yet.
-bool holdsNoBusinessData(const Database &db)
-{
-    return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM tblKunden) + (SELECT count(*) FROM tblArtikel) + "
-                                    "(SELECT count(*) FROM tblVorgang)"))
-               .toInt() == 0;
-}
-
 void fillDemoData(Tdm &dm)
 {
     try {
-        if (holdsNoBusinessData(dm.db)) {
+        if (!HoldsBusinessData(dm.db)) {
             FillDemoData(dm.db);
             dm.SetAllActive(false);
             dm.SetAllActive(true);

@@ -1,5 +1,7 @@
 #include "DemoLookups.h"
 
+#include "DemoData.h"
+
 #include "Database.h"
 #include "DatabaseError.h"
 
@@ -40,12 +42,16 @@ DemoLookups DemoLookups::read(const Database &db)
     return lookups;
 }
 
+bool HoldsBusinessData(const Database &db)
+{
+    return db.scalar(u"SELECT (SELECT count(*) FROM tblKunden) + (SELECT count(*) FROM tblArtikel) + "
+                     "(SELECT count(*) FROM tblVorgang)"_s)
+               .toLongLong() > 0;
+}
+
 void ensureNoBusinessData(const Database &db)
 {
-    const qint64 rows = db.scalar(u"SELECT (SELECT count(*) FROM tblKunden) + (SELECT count(*) FROM tblArtikel) + "
-                                  "(SELECT count(*) FROM tblVorgang)"_s)
-                            .toLongLong();
-    if (rows > 0)
+    if (HoldsBusinessData(db))
         throw DatabaseError(u"Die Datenbank enthält bereits Kunden, Artikel oder Vorgänge. Beispieldaten können "
                             "nur in eine leere Datenbank geschrieben werden."_s);
 }
