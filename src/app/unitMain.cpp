@@ -107,6 +107,16 @@ void TfrmMain::createScreens()
     m_frameEditVorgangsartikel = new TframeEditVorgangsartikel(m_dm, m_screenArea);
     m_frameEditVorgangsartikel->EnablePositionControls(false);
     add(m_frameEditVorgangsartikel);
+
+    // The screens switch to one another through this window.
+    for (QWidget *screen : screens()) {
+        if (auto *frame = qobject_cast<ScreenFrame *>(screen))
+            frame->setScreenHost(this);
+    }
+    m_frameVorgang->setPeerScreens(m_frameEditVorgangsartikel, m_frameKunden);
+    m_frameEditVorgangsartikel->setPeerScreens(m_frameVorgang, m_frameArtikel);
+    m_frameKunden->setDocumentScreen(m_frameVorgang);
+    m_frameArtikel->setLineItemScreen(m_frameEditVorgangsartikel);
 }
 
 void TfrmMain::createNavigation()
@@ -134,23 +144,34 @@ void TfrmMain::createNavigation()
     addItems(m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen")),
              {QStringLiteral("Datenbank ko&mprimieren"), QStringLiteral("Datenbank&sicherung erstellen"),
               QStringLiteral("Alle Vorgänge/Zahlungen &löschen")});
-    addItems(m_navigation->addGroup(QStringLiteral("barActionEditVorgangsartikel"), QStringLiteral("Aktionen")),
-             {QStringLiteral("&Neuen Artikel hinzufügen"), QStringLiteral("Artikel bear&beiten"),
-              QStringLiteral("Artikel &speichern"), QStringLiteral("Artikel &löschen"),
-              QStringLiteral("&Zurück zur Vorgangsliste")});
-    addItems(m_navigation->addGroup(QStringLiteral("barActionArtikel"), QStringLiteral("Aktionen")),
-             {QStringLiteral("&Neuen Artikel anlegen"), QStringLiteral("Artikel bear&beiten"),
-              QStringLiteral("Artikel &speichern"), QStringLiteral("Artikel &löschen"),
-              QStringLiteral("Artikelliste &drucken"), QStringLiteral("Druckdes&igner für Artikelliste")});
+    NavigationGroup *positions =
+        m_navigation->addGroup(QStringLiteral("barActionEditVorgangsartikel"), QStringLiteral("Aktionen"));
+    auto *lineItems = m_frameEditVorgangsartikel;
+    positions->addItem(QStringLiteral("&Neuen Artikel hinzufügen"), [lineItems] { lineItems->NewPosition(); });
+    positions->addItem(QStringLiteral("Artikel bear&beiten"), [lineItems] { lineItems->EditPosition(); });
+    positions->addItem(QStringLiteral("Artikel &speichern"), [lineItems] { lineItems->SavePosition(); });
+    positions->addItem(QStringLiteral("Artikel &löschen"), [lineItems] { lineItems->DeletePosition(); });
+    positions->addItem(QStringLiteral("&Zurück zur Vorgangsliste"), [lineItems] { lineItems->BackToVorgangsliste(); });
+
+    NavigationGroup *articles = m_navigation->addGroup(QStringLiteral("barActionArtikel"), QStringLiteral("Aktionen"));
+    auto *artikel = m_frameArtikel;
+    articles->addItem(QStringLiteral("&Neuen Artikel anlegen"), [artikel] { artikel->NewArtikel(); });
+    articles->addItem(QStringLiteral("Artikel bear&beiten"), [artikel] { artikel->EditArtikel(); });
+    articles->addItem(QStringLiteral("Artikel &speichern"), [artikel] { artikel->SaveArtikel(); });
+    articles->addItem(QStringLiteral("Artikel &löschen"), [artikel] { artikel->DeleteArtikel(); });
+    addItems(articles, {QStringLiteral("Artikelliste &drucken"), QStringLiteral("Druckdes&igner für Artikelliste")});
     addItems(m_navigation->addGroup(QStringLiteral("barActionZahlung"), QStringLiteral("Aktionen")),
              {QStringLiteral("&Neue Zahlung anlegen"), QStringLiteral("Zahlung bear&beiten"),
               QStringLiteral("Zahlung &speichern"), QStringLiteral("Zahlung &löschen"),
               QStringLiteral("Offene Postenliste &drucken"), QStringLiteral("Druckdes&igner Offene Postenliste")});
-    addItems(m_navigation->addGroup(QStringLiteral("barActionKunden"), QStringLiteral("Aktionen")),
-             {QStringLiteral("&Neuen Kunden anlegen"), QStringLiteral("Kunden bear&beiten"),
-              QStringLiteral("Kunden &speichern"), QStringLiteral("Kunden &löschen"),
-              QStringLiteral("Kundenliste &drucken"), QStringLiteral("Druckdes&igner Kundenliste"),
-              QStringLiteral("&CSV-Import")});
+    NavigationGroup *customers = m_navigation->addGroup(QStringLiteral("barActionKunden"), QStringLiteral("Aktionen"));
+    auto *kunden = m_frameKunden;
+    customers->addItem(QStringLiteral("&Neuen Kunden anlegen"), [kunden] { kunden->NewKunde(); });
+    customers->addItem(QStringLiteral("Kunden bear&beiten"), [kunden] { kunden->EditKunde(); });
+    customers->addItem(QStringLiteral("Kunden &speichern"), [kunden] { kunden->SaveKunde(); });
+    customers->addItem(QStringLiteral("Kunden &löschen"), [kunden] { kunden->DeleteKunde(); });
+    addItems(customers, {QStringLiteral("Kundenliste &drucken"), QStringLiteral("Druckdes&igner Kundenliste"),
+                         QStringLiteral("&CSV-Import")});
     NavigationGroup *vorgang = m_navigation->addGroup(QStringLiteral("barActionVorgang"), QStringLiteral("Aktionen"));
     vorgang->addItem(QStringLiteral("&Neuen Vorgang anlegen"), [this] { m_frameVorgang->NewVorgang(); });
     vorgang->addItem(QStringLiteral("Vorgang bear&beiten"), [this] { m_frameVorgang->EditVorgang(); });
@@ -159,8 +180,8 @@ void TfrmMain::createNavigation()
     vorgang->addItem(QStringLiteral("Vorgang &verbuchen"), [this] { m_frameVorgang->BookVorgang(); });
     vorgang->addItem(QStringLiteral("Vorgangsbuchung a&ufheben"), [this] { m_frameVorgang->UnbookVorgang(); });
     vorgang->addItem(QStringLiteral("Vorgang &fortschreiben"), [this] { m_frameVorgang->CarryForwardVorgang(); });
-    addItems(vorgang, {QStringLiteral("Vo&rgangsartikel bearbeiten"), QStringLiteral("Vorgang &drucken"),
-                       QStringLiteral("Druckdes&igner akt. Vorgangsart")});
+    vorgang->addItem(QStringLiteral("Vo&rgangsartikel bearbeiten"), [this] { m_frameVorgang->OpenVorgangsartikel(); });
+    addItems(vorgang, {QStringLiteral("Vorgang &drucken"), QStringLiteral("Druckdes&igner akt. Vorgangsart")});
 
     NavigationGroup *info = m_navigation->addBottomGroup(QStringLiteral("barActionInfo"), QStringLiteral("Info"));
     info->addItem(QStringLiteral("Info über &Belvaro"), [this] { ShowScreen(m_frameInfo, false); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ScreenHost.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -21,7 +23,7 @@ class TframeVorgang;
 // right with exactly one of the seven screens visible, and the action group of
 // that screen in the navigation bar. The window holds no business rules: each
 // navigation item forwards to an operation of a screen or of the data store.
-class TfrmMain : public QMainWindow
+class TfrmMain : public QMainWindow, public ScreenHost
 {
     Q_OBJECT
 public:
@@ -37,7 +39,7 @@ public:
     // Makes screen the visible screen and shows its action group. Unless force
     // is true, a pending customer, article, document or line-item edit keeps
     // the current screen, with a message. Returns whether the switch happened.
-    bool ShowScreen(QWidget *screen, bool force);
+    bool ShowScreen(QWidget *screen, bool force) override;
     QWidget *visibleScreen() const;
 
     bool useAppDir() const { return m_useAppDir; }

@@ -16,3 +16,10 @@ void TframeEditVorgangsartikel::EnablePositionControls(bool enabled)
     // The line-item fields come with this screen's own build-out.
     Q_UNUSED(enabled);
 }
+
+void TframeEditVorgangsartikel::UpdateVorgangsartikelHeader() {}
+void TframeEditVorgangsartikel::NewPosition() {}
+void TframeEditVorgangsartikel::EditPosition() {}
+void TframeEditVorgangsartikel::SavePosition() {}
+void TframeEditVorgangsartikel::DeletePosition() {}
+void TframeEditVorgangsartikel::BackToVorgangsliste() {}

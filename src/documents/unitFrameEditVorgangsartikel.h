@@ -2,6 +2,8 @@
 
 #include "widgets/ScreenFrame.h"
 
+class TframeArtikel;
+class TframeVorgang;
 class Tdm;
 
 // The line-item screen of the current document.
@@ -14,6 +16,22 @@ public:
     // Browse state (false) or editing one row (true).
     void EnablePositionControls(bool enabled);
 
+    // The documents screen it returns to and the articles screen that chooses an article.
+    void setPeerScreens(TframeVorgang *documents, TframeArtikel *articles)
+    {
+        m_documents = documents;
+        m_articles = articles;
+    }
+
+    void UpdateVorgangsartikelHeader();
+    void NewPosition();
+    void EditPosition();
+    void SavePosition();
+    void DeletePosition();
+    void BackToVorgangsliste();
+
 private:
     Tdm &m_dm;
+    TframeVorgang *m_documents = nullptr;
+    TframeArtikel *m_articles = nullptr;
 };

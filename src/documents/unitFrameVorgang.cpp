@@ -185,6 +185,8 @@ void TframeVorgang::RefreshVorgang()
     m_dm.tblVorgang.refresh();
 }
 
+void TframeVorgang::OpenVorgangsartikel() {}
+
 void TframeVorgang::NewVorgang()
 {
     m_workflow->NewVorgang();

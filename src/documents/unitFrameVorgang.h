@@ -8,6 +8,8 @@ class DocumentWorkflow;
 class QComboBox;
 class QLineEdit;
 class Tdm;
+class TframeEditVorgangsartikel;
+class TframeKunden;
 class TfrmSelectVorgangsart;
 
 // The documents screen: the list of all documents and the operations that
@@ -21,11 +23,19 @@ public:
 
     // The window that asks for the target type of a carry-forward.
     void setTypeChooser(TfrmSelectVorgangsart *chooser) { m_chooser = chooser; }
+    // The line-item screen of the current document and the customers screen that chooses its customer.
+    void setPeerScreens(TframeEditVorgangsartikel *lineItems, TframeKunden *customers)
+    {
+        m_lineItems = lineItems;
+        m_customers = customers;
+    }
 
     // Browse state (false) or editing one row (true).
     void EnableVorgangControls(bool enabled);
     // Re-reads the list and stands on the current document again.
     void RefreshVorgang();
+    // Opens the line-item screen of the current document, when it may be edited.
+    void OpenVorgangsartikel();
     // Filters the list by a search text and the entry of the year list; true
     // when a filter is in force and the list is not empty.
     bool ApplyVorgangFilter(const QString &searchText, int yearIndex);
@@ -52,5 +62,7 @@ private:
     QLineEdit *m_search = nullptr;
     QComboBox *m_years = nullptr;
     TfrmSelectVorgangsart *m_chooser = nullptr;
+    TframeEditVorgangsartikel *m_lineItems = nullptr;
+    TframeKunden *m_customers = nullptr;
     std::unique_ptr<DocumentWorkflow> m_workflow;
 };

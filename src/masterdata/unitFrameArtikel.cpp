@@ -25,3 +25,8 @@ void TframeArtikel::SetTakeArtikelMode(bool on)
     // already decides which action group the main window shows.
     m_takeMode = on;
 }
+
+void TframeArtikel::NewArtikel() {}
+void TframeArtikel::EditArtikel() {}
+void TframeArtikel::SaveArtikel() {}
+void TframeArtikel::DeleteArtikel() {}

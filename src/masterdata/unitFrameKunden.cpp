@@ -25,3 +25,8 @@ void TframeKunden::SetTakeKundeMode(bool on)
     // already decides which action group the main window shows.
     m_takeMode = on;
 }
+
+void TframeKunden::NewKunde() {}
+void TframeKunden::EditKunde() {}
+void TframeKunden::SaveKunde() {}
+void TframeKunden::DeleteKunde() {}
