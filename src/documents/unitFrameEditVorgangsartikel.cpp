@@ -23,3 +23,4 @@ void TframeEditVorgangsartikel::EditPosition() {}
 void TframeEditVorgangsartikel::SavePosition() {}
 void TframeEditVorgangsartikel::DeletePosition() {}
 void TframeEditVorgangsartikel::BackToVorgangsliste() {}
+void TframeEditVorgangsartikel::focusQuantity() {}

@@ -29,6 +29,8 @@ public:
     void SavePosition();
     void DeletePosition();
     void BackToVorgangsliste();
+    // Puts the focus into the quantity with its text selected, after an article was taken over.
+    void focusQuantity();
 
 private:
     Tdm &m_dm;

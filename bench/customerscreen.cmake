@@ -1,0 +1,1 @@
+# The customers screen on a generated database (see README).

@@ -1,0 +1,1 @@
+# Line-item screen, driven through the main window.

@@ -1,0 +1,1 @@
+# Customers and articles screens, driven through the main window.
