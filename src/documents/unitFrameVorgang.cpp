@@ -5,6 +5,7 @@
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
 #include "support/DialogService.h"
+#include "unitFrameEditVorgangsartikel.h"
 #include "unitSelectVorgangsart.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbNavigator.h"
@@ -185,7 +186,20 @@ void TframeVorgang::RefreshVorgang()
     m_dm.tblVorgang.refresh();
 }
 
-void TframeVorgang::OpenVorgangsartikel() {}
+void TframeVorgang::OpenVorgangsartikel()
+{
+    Dataset &vorgang = m_dm.tblVorgang;
+    // Line items need a stored document to belong to.
+    if (!vorgang.hasCurrentRow() || !CanEditVorgang())
+        return;
+    if (vorgang.state() == Dataset::State::Browse)
+        vorgang.edit();
+    EnableVorgangControls(true);
+    if (m_lineItems) {
+        m_lineItems->UpdateVorgangsartikelHeader();
+        showScreen(m_lineItems, true);
+    }
+}
 
 void TframeVorgang::NewVorgang()
 {
