@@ -4,19 +4,51 @@
 #include "VorgangFilter.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
+#include "masterdata/unitFrameKunden.h"
 #include "support/DialogService.h"
 #include "unitFrameEditVorgangsartikel.h"
 #include "unitSelectVorgangsart.h"
+#include "widgets/ControlEnabling.h"
+#include "widgets/DbCheckBox.h"
+#include "widgets/DbDateEdit.h"
+#include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
+#include "widgets/DbLookupCombo.h"
+#include "widgets/DbMemo.h"
 #include "widgets/DbNavigator.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// A label that names the control it describes, for the accelerator and for screen readers.
+QLabel *labelFor(const QString &caption, QWidget *control, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(control);
+    return label;
+}
+
+// Runs a handler of the screen, showing a refused store in the error box.
+template <typename F> auto reporting(F handler)
+{
+    return [handler] {
+        RunReportingErrors(handler);
+    };
+}
+
+} // namespace
 
 TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
     : ScreenFrame(QStringLiteral("frameVorgang"), QStringLiteral("Vorgänge"), parent)
@@ -35,17 +67,73 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
     hooks.selectTargetType = [this](int selected) {
         return SelectTargetVorgangsart(selected);
     };
+    hooks.newDocumentShown = [this] {
+        showNewDocument();
+    };
     m_workflow = std::make_unique<DocumentWorkflow>(dm, std::move(hooks));
 
     // A full recalculation leaves the document open for editing; saving closes it again.
     connect(&dm, &Tdm::vorgangRecalculated, this, [this] { EnableVorgangControls(true); });
     // Moving to another row leaves the editing state.
     connect(&dm.tblVorgang, &Dataset::afterScroll, this, [this] { EnableVorgangControls(false); });
+    // A document that becomes a reminder while it is edited opens its reminder fields at once.
+    connect(&dm.tblVorgang, &Dataset::fieldChanged, this, [this](const QString &field) {
+        if (m_controlsOn && field.compare(u"VorgangsIDVorgangsart", Qt::CaseInsensitive) == 0)
+            enableReminderGroup(true);
+    });
 
     createFilterBar();
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitterVorgang"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(createListArea());
 
+    m_pages = new QTabWidget(m_splitter);
+    m_pages->setObjectName(QStringLiteral("pageControlVorgang"));
+    m_pages->addTab(createVorgangsdatenTab(), QStringLiteral("Vorgangsdaten"));
+    m_pages->addTab(createKundendatenTab(), QStringLiteral("Kundendaten"));
+    m_pages->addTab(createArtikeldatenTab(), QStringLiteral("Artikeldaten"));
+    m_pages->setCurrentIndex(0);
+    m_splitter->addWidget(m_pages);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    contentLayout()->addWidget(m_splitter, 1);
+}
+
+TframeVorgang::~TframeVorgang() = default;
+
+void TframeVorgang::createFilterBar()
+{
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edSearch"));
+    m_search->setClearButtonEnabled(true);
+    auto *clear = new QPushButton(QStringLiteral("Filter aufheben"), this);
+    clear->setObjectName(QStringLiteral("cmdClearFilter"));
+    m_years = new QComboBox(this);
+    m_years->setObjectName(QStringLiteral("comboVorgangsJahr"));
+    m_years->setMinimumContentsLength(14);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(labelFor(QStringLiteral("Filtertext :"), m_search, this));
+    bar->addWidget(m_search, 1);
+    bar->addWidget(clear);
+    bar->addSpacing(16);
+    bar->addWidget(labelFor(QStringLiteral("Jahrgangsfilter :"), m_years, this));
+    bar->addWidget(m_years);
+    contentLayout()->addLayout(bar);
+
+    // Every change of the text or of the year filters the list again; clearing
+    // only empties the text, the year stays.
+    connect(m_search, &QLineEdit::textChanged, this, [this] { applyFilterFromControls(); });
+    connect(m_years, &QComboBox::activated, this, [this] { applyFilterFromControls(); });
+    connect(clear, &QPushButton::clicked, m_search, &QLineEdit::clear);
+}
+
+QWidget *TframeVorgang::createListArea()
+{
+    auto *area = new QWidget(this);
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto *grid = new DbGrid(&dm.tblVorgang,
+    auto *grid = new DbGrid(&m_dm.tblVorgang,
                             {{QStringLiteral("VorgangsStatus"), QStringLiteral("Status"), 70},
                              {QStringLiteral("Vorgangsart"), QStringLiteral("Vorgangsart"), 130},
                              {QStringLiteral("Vorgangsnummer"), QStringLiteral("Vorgangsnummer"), 130},
@@ -57,9 +145,10 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
                              {QStringLiteral("VorgangsUstFreiAusland"), QStringLiteral("USt.-Frei (Ausland)"), 120},
                              {QStringLiteral("VorgangsKdFirma"), QStringLiteral("Firma"), 200},
                              {QStringLiteral("VorgangsKdName"), QStringLiteral("Name"), 140}},
-                            this);
+                            area);
     grid->setObjectName(QStringLiteral("dbgridVorgang"));
-    connect(grid, &DbGrid::rowDoubleClicked, this, [this] { RunReportingErrors([this] { EditVorgang(); }); });
+    // The edit test of a booked document speaks once.
+    connect(grid, &DbGrid::rowDoubleClicked, this, reporting([this] { EditVorgang(); }));
     // A click on a column title sorts by it, the direction toggling whatever was sorted before.
     connect(grid, &DbGrid::titleClicked, this, [this](const QString &field) {
         RunReportingErrors([this, field] {
@@ -68,7 +157,7 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
     });
 
     // The navigator's insert, delete, edit, post and cancel are the screen's own operations.
-    auto *navigator = new DbNavigator(&dm.tblVorgang, this);
+    auto *navigator = new DbNavigator(&m_dm.tblVorgang, area);
     navigator->setObjectName(QStringLiteral("dbnavVorgang"));
     navigator->setBeforeAction([this](NavigatorButton button) {
         std::function<void()> operation;
@@ -99,43 +188,278 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
                 EnableVorgangControls(false);
             };
             break;
+        case NavigatorButton::Refresh:
+            operation = [this] {
+                RefreshVorgang();
+            };
+            break;
         default:
             return false;
         }
         RunReportingErrors(operation);
         return true;
     });
-    contentLayout()->addWidget(grid, 1);
-    contentLayout()->addWidget(navigator);
+
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid, 1);
+    layout->addWidget(navigator);
+    return area;
 }
 
-TframeVorgang::~TframeVorgang() = default;
-
-void TframeVorgang::createFilterBar()
+QWidget *TframeVorgang::createVorgangsdatenTab()
 {
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("edSearch"));
-    m_search->setClearButtonEnabled(true);
-    auto *clear = new QPushButton(QStringLiteral("Filter aufheben"), this);
-    clear->setObjectName(QStringLiteral("cmdClearFilter"));
-    m_years = new QComboBox(this);
-    m_years->setObjectName(QStringLiteral("comboVorgangsJahr"));
-    m_years->setMinimumContentsLength(14);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabVorgangsdaten"));
+    Dataset *vorgang = &m_dm.tblVorgang;
 
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Filtertext :"), this));
-    bar->addWidget(m_search, 1);
-    bar->addWidget(clear);
-    bar->addSpacing(16);
-    bar->addWidget(new QLabel(QStringLiteral("Jahrgangsfilter :"), this));
-    bar->addWidget(m_years);
-    contentLayout()->addLayout(bar);
+    m_grpVorgangsdaten = new QGroupBox(page);
+    m_grpVorgangsdaten->setObjectName(QStringLiteral("grpVorgangsdaten"));
+    QWidget *group = m_grpVorgangsdaten;
+    m_typeCombo = new DbLookupCombo(vorgang, QStringLiteral("VorgangsIDVorgangsart"), &m_dm.tblVorgangsArt,
+                                    QStringLiteral("IDVorgangsart"), QStringLiteral("Vorgangsart"), group);
+    m_typeCombo->setObjectName(QStringLiteral("lookupcomboVorgangsart"));
+    m_dateEdit = new DbDateEdit(vorgang, QStringLiteral("Vorgangsdatum"), group);
+    m_dateEdit->setObjectName(QStringLiteral("datepickerVorgangsdatum"));
+    m_numberEdit = new DbEdit(vorgang, QStringLiteral("Vorgangsnummer"), group);
+    m_numberEdit->setObjectName(QStringLiteral("dbedVorgangsnummer"));
+    auto *createNumber = new QPushButton(QStringLiteral("Nr. erzeugen"), group);
+    createNumber->setObjectName(QStringLiteral("cmdCreateVorgangsNr"));
+    auto *paymentTerm = new DbEdit(vorgang, QStringLiteral("VorgangsZahlungsziel"), group);
+    paymentTerm->setObjectName(QStringLiteral("dbedZahlungsziel"));
+    auto *remark = new DbMemo(vorgang, QStringLiteral("VorgangsBemerkung"), group);
+    remark->setObjectName(QStringLiteral("DBMemoBemerkung"));
+    auto *exemptEU = new DbCheckBox(vorgang, QStringLiteral("VorgangsUstFreiEU"),
+                                    QStringLiteral("Umsatzsteuerfreie Lieferung innerhalb der EU"), group);
+    exemptEU->setObjectName(QStringLiteral("dbchkUstEU"));
+    auto *exemptAbroad = new DbCheckBox(vorgang, QStringLiteral("VorgangsUstFreiAusland"),
+                                        QStringLiteral("Umsatzsteuerfreie Lieferung ins Ausland"), group);
+    exemptAbroad->setObjectName(QStringLiteral("dbchkUstAusland"));
+    auto *status = new DbLookupCombo(vorgang, QStringLiteral("VorgangsIDStatus"), &m_dm.tblStatus,
+                                     QStringLiteral("IDStatus"), QStringLiteral("Status"), group);
+    status->setObjectName(QStringLiteral("LookupComboStatus"));
+    status->hide();
 
-    // Every change of the text or of the year filters the list again; clearing
-    // only empties the text, the year stays.
-    connect(m_search, &QLineEdit::textChanged, this, [this] { applyFilterFromControls(); });
-    connect(m_years, &QComboBox::activated, this, [this] { applyFilterFromControls(); });
-    connect(clear, &QPushButton::clicked, m_search, &QLineEdit::clear);
+    // Reminder details: only a reminder (type 5) may fill them.
+    m_grpMahnung = new QGroupBox(QStringLiteral("Mahnverfahren"), group);
+    m_grpMahnung->setObjectName(QStringLiteral("grpMahnung"));
+    auto *reminderNumber = new DbEdit(vorgang, QStringLiteral("VorgangsMahnungsNr"), m_grpMahnung);
+    reminderNumber->setObjectName(QStringLiteral("dbedMahnungsNr"));
+    auto *reminderDate = new DbDateEdit(vorgang, QStringLiteral("VorgangsMahnungsdatum"), m_grpMahnung);
+    reminderDate->setObjectName(QStringLiteral("datepickerMahnungsdatum"));
+    auto *reminderTerm = new DbEdit(vorgang, QStringLiteral("VorgangsMahnfrist"), m_grpMahnung);
+    reminderTerm->setObjectName(QStringLiteral("dbedMahnfrist"));
+    auto *reminderFee = new DbEdit(vorgang, QStringLiteral("VorgangsMahngebuehr"), m_grpMahnung);
+    reminderFee->setObjectName(QStringLiteral("dbedMahngebuehr"));
+    auto *reminderText = new DbMemo(vorgang, QStringLiteral("VorgangsMahnungstext"), m_grpMahnung);
+    reminderText->setObjectName(QStringLiteral("dbmemoMahungstext"));
+    auto *reminderLayout = new QGridLayout(m_grpMahnung);
+    reminderLayout->addWidget(labelFor(QStringLiteral("Mahnungs-Nr."), reminderNumber, m_grpMahnung), 0, 0);
+    reminderLayout->addWidget(reminderNumber, 0, 1);
+    reminderLayout->addWidget(labelFor(QStringLiteral("Mahnungsdatum"), reminderDate, m_grpMahnung), 0, 2);
+    reminderLayout->addWidget(reminderDate, 0, 3);
+    reminderLayout->addWidget(labelFor(QStringLiteral("Mahnfrist (Tage)"), reminderTerm, m_grpMahnung), 1, 0);
+    reminderLayout->addWidget(reminderTerm, 1, 1);
+    reminderLayout->addWidget(labelFor(QStringLiteral("Mahngebühr"), reminderFee, m_grpMahnung), 1, 2);
+    reminderLayout->addWidget(reminderFee, 1, 3);
+    reminderLayout->addWidget(labelFor(QStringLiteral("Mahnungstext"), reminderText, m_grpMahnung), 2, 0, Qt::AlignTop);
+    reminderLayout->addWidget(reminderText, 2, 1, 1, 3);
+
+    // The totals are computed, never typed.
+    m_grpVorgangsummen = new QGroupBox(group);
+    m_grpVorgangsummen->setObjectName(QStringLiteral("grpVorgangsummen"));
+    auto *sumLayout = new QGridLayout(m_grpVorgangsummen);
+    int column = 0;
+    for (const auto &[caption, field, name] :
+         {std::tuple{QStringLiteral("Nettosumme"), QStringLiteral("VorgangsNettosumme"), QStringLiteral("dbedNetto")},
+          std::tuple{QStringLiteral("USt"), QStringLiteral("VorgangsUSt"), QStringLiteral("dbedUst")},
+          std::tuple{QStringLiteral("Bruttosumme"), QStringLiteral("VorgangsBrutto"), QStringLiteral("dbedBrutto")}}) {
+        auto *amount = new DbEdit(vorgang, field, m_grpVorgangsummen);
+        amount->setObjectName(name);
+        amount->setAlignment(Qt::AlignRight);
+        ControlEnabling::markComputed(amount);
+        sumLayout->addWidget(labelFor(caption, amount, m_grpVorgangsummen), 0, column++);
+        sumLayout->addWidget(amount, 0, column++);
+    }
+    auto *recalc = new QPushButton(QStringLiteral("Vorgang neu berechnen"), m_grpVorgangsummen);
+    recalc->setObjectName(QStringLiteral("cmdCalcNew"));
+    sumLayout->addWidget(recalc, 0, column);
+
+    auto *numberRow = new QHBoxLayout;
+    numberRow->addWidget(m_numberEdit, 1);
+    numberRow->addWidget(createNumber);
+    auto *layout = new QGridLayout(group);
+    layout->addWidget(labelFor(QStringLiteral("Vorgangsart"), m_typeCombo, group), 0, 0);
+    layout->addWidget(m_typeCombo, 0, 1);
+    layout->addWidget(labelFor(QStringLiteral("Vorgangsdatum"), m_dateEdit, group), 1, 0);
+    layout->addWidget(m_dateEdit, 1, 1);
+    layout->addWidget(labelFor(QStringLiteral("Vorgangsnummer"), m_numberEdit, group), 2, 0);
+    layout->addLayout(numberRow, 2, 1);
+    layout->addWidget(labelFor(QStringLiteral("Zahlungsziel (Tage)"), paymentTerm, group), 3, 0);
+    layout->addWidget(paymentTerm, 3, 1);
+    layout->addWidget(labelFor(QStringLiteral("Bemerkung / Vortext"), remark, group), 4, 0, Qt::AlignTop);
+    layout->addWidget(remark, 4, 1);
+    layout->addWidget(exemptEU, 5, 1);
+    layout->addWidget(exemptAbroad, 6, 1);
+    layout->addWidget(labelFor(QStringLiteral("Status"), status, group), 7, 0);
+    layout->addWidget(status, 7, 1);
+    layout->itemAtPosition(7, 0)->widget()->hide();
+    layout->addWidget(m_grpMahnung, 0, 2, 5, 1);
+    layout->addWidget(m_grpVorgangsummen, 5, 2, 2, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(2, 1);
+
+    connect(createNumber, &QPushButton::clicked, this, reporting([this] { cmdCreateVorgangsNrClick(); }));
+    connect(recalc, &QPushButton::clicked, this, reporting([this] { cmdCalcNewClick(); }));
+    connect(m_typeCombo, &DbLookupCombo::exited, this, reporting([this] { lookupcomboVorgangsartExit(); }));
+    connect(m_dateEdit, &DbEdit::exited, this, reporting([this] { datepickerVorgangsdatumExit(); }));
+    connect(reminderDate, &DbEdit::exited, this, reporting([this] { datepickerVorgangsdatumExit(); }));
+    // Leaving an exemption box computes the document again with or without VAT.
+    connect(exemptEU, &DbCheckBox::exited, this, reporting([this] { cmdCalcNewClick(); }));
+    connect(exemptAbroad, &DbCheckBox::exited, this, reporting([this] { cmdCalcNewClick(); }));
+
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(m_grpVorgangsdaten);
+    return page;
+}
+
+QWidget *TframeVorgang::createKundendatenTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabKundendaten"));
+    Dataset *vorgang = &m_dm.tblVorgang;
+    m_grpVorgangsKunden = new QGroupBox(page);
+    m_grpVorgangsKunden->setObjectName(QStringLiteral("grpVorgangsKunden"));
+    QWidget *group = m_grpVorgangsKunden;
+    auto edit = [&](const QString &field) {
+        auto *control = new DbEdit(vorgang, field, group);
+        control->setObjectName(QStringLiteral("dbed") + field);
+        return control;
+    };
+
+    auto *choose = new QPushButton(QStringLiteral("Auswahl Kunde"), group);
+    choose->setObjectName(QStringLiteral("cmdAuswahlKunde"));
+    auto *salutation = new DbLookupCombo(vorgang, QStringLiteral("VorgangsKdAnrede"), &m_dm.tblAnrede,
+                                         QStringLiteral("Anrede"), QStringLiteral("Anrede"), group);
+    salutation->setObjectName(QStringLiteral("comboAnrede"));
+    auto *address = new DbMemo(vorgang, QStringLiteral("VorgangsKdPostanschrift"), group);
+    address->setObjectName(QStringLiteral("memoPostanschrift"));
+    address->setLineWrapMode(QPlainTextEdit::NoWrap);
+    address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    address->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *makeAddress = new QPushButton(QStringLiteral("Postanschrift automatisch erzeugen"), group);
+    makeAddress->setObjectName(QStringLiteral("cmdMachPostanschrift"));
+
+    // Left: the customer's name and address; right: the ways to reach them and the free fields.
+    auto *layout = new QGridLayout(group);
+    auto row = [&](int line, int column, const QString &caption, std::initializer_list<QWidget *> controls) {
+        auto *cells = new QHBoxLayout;
+        for (QWidget *control : controls)
+            cells->addWidget(control, control == *controls.begin() && controls.size() > 2 ? 0 : 1);
+        layout->addWidget(labelFor(caption, *controls.begin(), group), line, column);
+        layout->addLayout(cells, line, column + 1);
+    };
+    layout->addWidget(choose, 0, 1, Qt::AlignLeft);
+    row(1, 0, QStringLiteral("Firma"), {edit(QStringLiteral("VorgangsKdFirma"))});
+    row(2, 0, QStringLiteral("Abteilung"), {edit(QStringLiteral("VorgangsKdAbteilung"))});
+    row(3, 0, QStringLiteral("Anrede"), {salutation});
+    row(4, 0, QStringLiteral("Vorname / Name"),
+        {edit(QStringLiteral("VorgangsKdVorname")), edit(QStringLiteral("VorgangsKdName"))});
+    row(5, 0, QStringLiteral("Strasse / Hausnummer"), {edit(QStringLiteral("VorgangsKdStrasse"))});
+    DbEdit *country = edit(QStringLiteral("VorgangsKdLand"));
+    country->setMaximumWidth(60);
+    DbEdit *postcode = edit(QStringLiteral("VorgangsKdPLZ"));
+    postcode->setMaximumWidth(80);
+    row(6, 0, QStringLiteral("Land / PLZ / Ort"), {country, postcode, edit(QStringLiteral("VorgangsKdOrt"))});
+    row(7, 0, QStringLiteral("Postfach"), {edit(QStringLiteral("VorgangsKdPostfach"))});
+    layout->addWidget(labelFor(QStringLiteral("Postanschrift"), address, group), 8, 0, Qt::AlignTop);
+    layout->addWidget(address, 8, 1);
+    layout->addWidget(makeAddress, 9, 1, Qt::AlignLeft);
+
+    row(1, 2, QStringLiteral("Telefon"), {edit(QStringLiteral("VorgangsKdTelefon"))});
+    row(2, 2, QStringLiteral("Fax"), {edit(QStringLiteral("VorgangsKdFax"))});
+    row(3, 2, QStringLiteral("Email"), {edit(QStringLiteral("VorgangsKdEmail"))});
+    row(4, 2, QStringLiteral("Internet"), {edit(QStringLiteral("VorgangsKdInternet"))});
+    for (int i = 1; i <= 5; ++i)
+        row(4 + i, 2, QStringLiteral("Freifeld %1").arg(i), {edit(QStringLiteral("VorgangsKdFreifeld%1").arg(i))});
+    row(10, 2, QStringLiteral("UStID"), {edit(QStringLiteral("VorgangsKdUstID"))});
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(3, 1);
+
+    connect(choose, &QPushButton::clicked, this, reporting([this] { cmdAuswahlKundeClick(); }));
+    connect(makeAddress, &QPushButton::clicked, this, reporting([this] { cmdMachPostanschriftClick(); }));
+
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(m_grpVorgangsKunden);
+    return page;
+}
+
+QWidget *TframeVorgang::createArtikeldatenTab()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabArtikeldaten"));
+
+    // The document's totals above its line items; computed, never typed.
+    auto *totals = new QHBoxLayout;
+    for (const auto &[caption, field, name] :
+         {std::tuple{QStringLiteral("Nettosumme"), QStringLiteral("VorgangsNettosumme"),
+                     QStringLiteral("dbedArtikelNetto")},
+          std::tuple{QStringLiteral("USt"), QStringLiteral("VorgangsUSt"), QStringLiteral("dbedArtikelUst")},
+          std::tuple{QStringLiteral("Bruttosumme"), QStringLiteral("VorgangsBrutto"),
+                     QStringLiteral("dbedArtikelBrutto")}}) {
+        auto *amount = new DbEdit(&m_dm.tblVorgang, field, page);
+        amount->setObjectName(name);
+        amount->setAlignment(Qt::AlignRight);
+        ControlEnabling::markComputed(amount);
+        totals->addWidget(labelFor(caption, amount, page));
+        totals->addWidget(amount, 1);
+    }
+
+    m_grpVorgangsartikelliste = new QWidget(page);
+    m_grpVorgangsartikelliste->setObjectName(QStringLiteral("grpVorgangsartikelliste"));
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    auto *grid = new DbGrid(&m_dm.tblVorgangsArtikel,
+                            {{QStringLiteral("ArtPosNr"), QStringLiteral("Pos.-Nr."), 50},
+                             {QStringLiteral("ArtPosDatum"), QStringLiteral("Pos.-Datum"), 90},
+                             {QStringLiteral("ArtNr"), QStringLiteral("Art.-Nr."), 90},
+                             {QStringLiteral("ArtBez"), QStringLiteral("Bezeichnung"), 220},
+                             {QStringLiteral("ArtEinh"), QStringLiteral("Einheit"), 70},
+                             {QStringLiteral("ArtMenge"), QStringLiteral("Menge "), 70, right},
+                             {QStringLiteral("ArtEP"), QStringLiteral("EP "), 80, right},
+                             {QStringLiteral("ArtGBNetto"), QStringLiteral("GB-Netto "), 90, right},
+                             {QStringLiteral("ArtUstSatz"), QStringLiteral("USt.-Satz "), 75, right},
+                             {QStringLiteral("ArtUst"), QStringLiteral("USt. "), 80, right},
+                             {QStringLiteral("ArtGBBrutto"), QStringLiteral("GB-Brutto "), 70, right}},
+                            m_grpVorgangsartikelliste);
+    grid->setObjectName(QStringLiteral("dbgridVorgangsartikel"));
+    connect(grid, &DbGrid::rowDoubleClicked, this, reporting([this] { dbgridVorgangsartikelDblClick(); }));
+    connect(grid, &DbGrid::titleClicked, this, [this](const QString &field) {
+        RunReportingErrors([this, field] {
+            Dataset &items = m_dm.tblVorgangsArtikel;
+            items.setSortText(SortList::toggledText(items.sort().toText(), field));
+        });
+    });
+
+    m_grpEditVorgangsartikel = new QGroupBox(m_grpVorgangsartikelliste);
+    m_grpEditVorgangsartikel->setObjectName(QStringLiteral("grpEditVorgangsartikel"));
+    auto *open = new QPushButton(QStringLiteral("Vorgangsartikelliste bearbeiten"), m_grpEditVorgangsartikel);
+    open->setObjectName(QStringLiteral("cmdEditVorgangsartikel"));
+    connect(open, &QPushButton::clicked, this, reporting([this] { OpenVorgangsartikel(); }));
+    // Stretch on both sides keeps the button in the middle however wide the screen is.
+    auto *buttonRow = new QHBoxLayout(m_grpEditVorgangsartikel);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(open);
+    buttonRow->addStretch(1);
+
+    auto *listLayout = new QVBoxLayout(m_grpVorgangsartikelliste);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(grid, 1);
+    listLayout->addWidget(m_grpEditVorgangsartikel);
+
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addLayout(totals);
+    pageLayout->addWidget(m_grpVorgangsartikelliste, 1);
+    return page;
 }
 
 void TframeVorgang::fillYearList()
@@ -148,6 +472,7 @@ void TframeVorgang::fillYearList()
 
 void TframeVorgang::applyFilterFromControls()
 {
+    m_search->setPlaceholderText(QString());
     RunReportingErrors([this] {
         const QString text = m_search->text().trimmed();
         ApplyVorgangFilter(text.isEmpty() ? QStringLiteral("*") : text, m_years->currentIndex());
@@ -175,15 +500,68 @@ bool TframeVorgang::ApplyVorgangFilter(const QString &searchText, int yearIndex)
     return true;
 }
 
+bool TframeVorgang::isEditing() const
+{
+    const Dataset::State state = m_dm.tblVorgang.state();
+    return state == Dataset::State::Edit || state == Dataset::State::Insert;
+}
+
 void TframeVorgang::EnableVorgangControls(bool enabled)
 {
-    // The detail tabs come with the documents screen's own build-out.
-    Q_UNUSED(enabled);
+    m_controlsOn = enabled;
+    setControlsEnabled({m_grpVorgangsdaten, m_grpVorgangsKunden, m_grpVorgangsartikelliste, m_grpEditVorgangsartikel,
+                        m_grpVorgangsummen},
+                       enabled);
+    enableReminderGroup(enabled);
+}
+
+void TframeVorgang::enableReminderGroup(bool enabled)
+{
+    // Only a reminder has reminder details; the type is read while the screen is shown.
+    const int typeId =
+        isVisible()
+            ? Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt()
+            : 0;
+    setControlsEnabled(m_grpMahnung, enabled && typeId == DocumentWorkflow::Reminder);
 }
 
 void TframeVorgang::RefreshVorgang()
 {
-    m_dm.tblVorgang.refresh();
+    Dataset &vorgang = m_dm.tblVorgang;
+    const QVariant id = Tdm::ReadFieldValue(vorgang, QStringLiteral("IDVorgang"), ResultType::Integer);
+    vorgang.refresh();
+    if (vorgang.hasCurrentRow() && vorgang.value(QStringLiteral("IDVorgang")) == id)
+        return;
+    if (!vorgang.locate(QStringLiteral("IDVorgang"), id) && m_creating && vorgang.isFiltered()) {
+        // The filter hides the document just created: show all documents, so that the
+        // new one stays the one being edited.
+        liftFilterForNewDocument();
+        vorgang.locate(QStringLiteral("IDVorgang"), id);
+    }
+}
+
+void TframeVorgang::liftFilterForNewDocument()
+{
+    {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+    }
+    m_years->setCurrentIndex(0);
+    m_dm.tblVorgang.setFilter(DatasetFilter());
+    m_dm.tblVorgang.setFiltered(false);
+    m_search->setPlaceholderText(QStringLiteral("Filter aufgehoben: der neue Vorgang wird angezeigt"));
+}
+
+void TframeVorgang::showNewDocument()
+{
+    // The first tab, and the type list open on the first type, ready to choose.
+    m_pages->setCurrentIndex(0);
+    if (!isVisible())
+        return;
+    m_typeCombo->setFocus(Qt::OtherFocusReason);
+    m_typeCombo->showPopup();
+    if (m_typeCombo->currentIndex() < 0 && m_typeCombo->count() > 0)
+        m_typeCombo->view()->setCurrentIndex(m_typeCombo->model()->index(0, 0));
 }
 
 void TframeVorgang::OpenVorgangsartikel()
@@ -192,6 +570,7 @@ void TframeVorgang::OpenVorgangsartikel()
     // Line items need a stored document to belong to.
     if (!vorgang.hasCurrentRow() || !CanEditVorgang())
         return;
+    m_pages->setCurrentIndex(2);
     if (vorgang.state() == Dataset::State::Browse)
         vorgang.edit();
     EnableVorgangControls(true);
@@ -201,8 +580,76 @@ void TframeVorgang::OpenVorgangsartikel()
     }
 }
 
+void TframeVorgang::dbgridVorgangsartikelDblClick()
+{
+    OpenVorgangsartikel();
+}
+
+void TframeVorgang::lookupcomboVorgangsartExit()
+{
+    // A document with type and date gets its number as soon as the user moves
+    // on; one that has a number keeps it.
+    if (m_typeCombo->currentText().trimmed().isEmpty() || m_dateEdit->text().trimmed().isEmpty() ||
+        !m_numberEdit->text().trimmed().isEmpty())
+        return;
+    Dataset &vorgang = m_dm.tblVorgang;
+    if (!vorgang.hasCurrentRow())
+        return;
+    const int typeId =
+        Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt();
+    const QString number = m_dm.NewDocumentNumber(typeId);
+    if (!isEditing())
+        vorgang.edit();
+    vorgang.setValue(QStringLiteral("Vorgangsnummer"), number.isEmpty() ? QVariant() : QVariant(number));
+    vorgang.post();
+}
+
+void TframeVorgang::datepickerVorgangsdatumExit()
+{
+    lookupcomboVorgangsartExit();
+}
+
+void TframeVorgang::cmdCreateVorgangsNrClick()
+{
+    Dataset &vorgang = m_dm.tblVorgang;
+    if (!vorgang.hasCurrentRow())
+        return;
+    // A new number replaces the present one; without a type the number goes.
+    const int typeId =
+        Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt();
+    const QString number = m_dm.NewDocumentNumber(typeId);
+    if (!isEditing())
+        vorgang.edit();
+    vorgang.setValue(QStringLiteral("Vorgangsnummer"), number.isEmpty() ? QVariant() : QVariant(number));
+    vorgang.post();
+}
+
+void TframeVorgang::cmdAuswahlKundeClick()
+{
+    if (!m_customers)
+        return;
+    m_customers->SetTakeKundeMode(true);
+    showScreen(m_customers, true);
+}
+
+void TframeVorgang::cmdMachPostanschriftClick()
+{
+    m_dm.MakeVorgangsPostanschrift();
+    if (m_dm.tblVorgang.hasCurrentRow() && !isEditing())
+        m_dm.tblVorgang.edit();
+}
+
+void TframeVorgang::cmdCalcNewClick()
+{
+    if (!isEditing())
+        return;
+    m_dm.RecalcVorgang(Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt());
+}
+
 void TframeVorgang::NewVorgang()
 {
+    m_creating = true;
+    const auto done = qScopeGuard([this] { m_creating = false; });
     m_workflow->NewVorgang();
 }
 

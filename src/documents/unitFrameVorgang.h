@@ -4,16 +4,24 @@
 
 #include <memory>
 
+class DbDateEdit;
+class DbEdit;
+class DbGrid;
+class DbLookupCombo;
 class DocumentWorkflow;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class QSplitter;
+class QTabWidget;
 class Tdm;
 class TframeEditVorgangsartikel;
 class TframeKunden;
 class TfrmSelectVorgangsart;
 
-// The documents screen: the list of all documents and the operations that
-// move a document through its life.
+// The documents screen: the list of all documents with its search and year
+// filter, the three tabs of the current document, and the operations that move
+// a document through its life.
 class TframeVorgang : public ScreenFrame
 {
     Q_OBJECT
@@ -30,7 +38,8 @@ public:
         m_customers = customers;
     }
 
-    // Browse state (false) or editing one row (true).
+    // Browse state (false) or editing one document (true): the detail controls
+    // follow, the reminder group only for reminders.
     void EnableVorgangControls(bool enabled);
     // Re-reads the list and stands on the current document again.
     void RefreshVorgang();
@@ -43,6 +52,7 @@ public:
     void fillYearList();
     QLineEdit *searchEdit() const { return m_search; }
     QComboBox *yearList() const { return m_years; }
+    QTabWidget *pageControl() const { return m_pages; }
 
     void NewVorgang();
     bool CanEditVorgang();
@@ -56,13 +66,43 @@ public:
 
 private:
     void createFilterBar();
+    QWidget *createListArea();
+    QWidget *createVorgangsdatenTab();
+    QWidget *createKundendatenTab();
+    QWidget *createArtikeldatenTab();
     void applyFilterFromControls();
+    void enableReminderGroup(bool enabled);
+    bool isEditing() const;
+    void liftFilterForNewDocument();
+    void showNewDocument();
+
+    // Handlers of the screen's own controls.
+    void dbgridVorgangsartikelDblClick();
+    void cmdCreateVorgangsNrClick();
+    void cmdAuswahlKundeClick();
+    void cmdMachPostanschriftClick();
+    void cmdCalcNewClick();
+    void lookupcomboVorgangsartExit();
+    void datepickerVorgangsdatumExit();
 
     Tdm &m_dm;
     QLineEdit *m_search = nullptr;
     QComboBox *m_years = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QGroupBox *m_grpVorgangsdaten = nullptr;
+    QGroupBox *m_grpMahnung = nullptr;
+    QGroupBox *m_grpVorgangsummen = nullptr;
+    QGroupBox *m_grpVorgangsKunden = nullptr;
+    QWidget *m_grpVorgangsartikelliste = nullptr;
+    QGroupBox *m_grpEditVorgangsartikel = nullptr;
+    DbLookupCombo *m_typeCombo = nullptr;
+    DbDateEdit *m_dateEdit = nullptr;
+    DbEdit *m_numberEdit = nullptr;
     TfrmSelectVorgangsart *m_chooser = nullptr;
     TframeEditVorgangsartikel *m_lineItems = nullptr;
     TframeKunden *m_customers = nullptr;
     std::unique_ptr<DocumentWorkflow> m_workflow;
+    bool m_controlsOn = false; // the detail controls are open for editing
+    bool m_creating = false;   // a new document is being created and must stay the current one
 };

@@ -226,6 +226,11 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
     QTest::keyClick(grid, Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(h.dm().tblVorgang.recordCount(), rowsBefore + 1);
     QCOMPARE(h.dm().tblVorgang.state(), Dataset::State::Edit);
+    // The new document offers its type list; Escape closes it.
+    QWidget *typeList = QApplication::activePopupWidget();
+    QVERIFY(typeList);
+    QTest::keyClick(typeList, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
     h.dm().tblVorgang.cancel();
 
     // A collapsed group and a hidden group do not react.
