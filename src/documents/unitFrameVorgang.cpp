@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -90,13 +91,22 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
 
     m_pages = new QTabWidget(m_splitter);
     m_pages->setObjectName(QStringLiteral("pageControlVorgang"));
-    m_pages->addTab(createVorgangsdatenTab(), QStringLiteral("Vorgangsdaten"));
-    m_pages->addTab(createKundendatenTab(), QStringLiteral("Kundendaten"));
+    // Each tab scrolls on its own, so the list keeps its room on a small screen.
+    auto scrolling = [](QWidget *page) {
+        auto *area = new QScrollArea;
+        area->setObjectName(page->objectName() + QStringLiteral("Area"));
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(page);
+        return area;
+    };
+    m_pages->addTab(scrolling(createVorgangsdatenTab()), QStringLiteral("Vorgangsdaten"));
+    m_pages->addTab(scrolling(createKundendatenTab()), QStringLiteral("Kundendaten"));
     m_pages->addTab(createArtikeldatenTab(), QStringLiteral("Artikeldaten"));
     m_pages->setCurrentIndex(0);
     m_splitter->addWidget(m_pages);
     m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setStretchFactor(1, 1);
     contentLayout()->addWidget(m_splitter, 1);
 }
 

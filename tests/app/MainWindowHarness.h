@@ -37,7 +37,11 @@ public:
         options.demo = demo;
         options.maximized = false;
         const bool started = m_startup->run(options);
-        return started && QTest::qWaitForWindowExposed(&window());
+        if (!started || !QTest::qWaitForWindowExposed(&window()))
+            return false;
+        // Focus moves, and fields are left, only in the active window.
+        window().activateWindow();
+        return QTest::qWaitForWindowActive(&window());
     }
 
     // Ends the program as if it had been closed, so that a test can start it again.
