@@ -1,8 +1,27 @@
 #include "unitFrameKunden.h"
 
+#include "MasterDataSearch.h"
+#include "MasterDataTakeOver.h"
+#include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
+#include "documents/unitFrameVorgang.h"
+#include "support/DialogService.h"
+#include "widgets/ControlEnabling.h"
+#include "widgets/DbEdit.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbLookupCombo.h"
+#include "widgets/DbMemo.h"
+#include "widgets/DbNavigator.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TframeKunden::TframeKunden(Tdm &dm, QWidget *parent)
     : ScreenFrame(QStringLiteral("frameKunden"), QStringLiteral("Kunden"), parent)
@@ -10,23 +29,369 @@ TframeKunden::TframeKunden(Tdm &dm, QWidget *parent)
 {
     // Moving to another row leaves the editing state.
     connect(&dm.tblKunden, &Dataset::afterScroll, this, [this] { EnableKundenControls(false); });
-    contentLayout()->addStretch();
+
+    createFilterBar();
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitterKunden"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(createList());
+    m_splitter->addWidget(createPanel());
+    // The list takes what the window gains; the panel keeps its height.
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    contentLayout()->addWidget(m_splitter, 1);
+    setPanelHeight(DetailPanelHeight);
+    EnableKundenControls(false);
+}
+
+void TframeKunden::createFilterBar()
+{
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edSearch"));
+    m_search->setClearButtonEnabled(true);
+    auto *clear = new QPushButton(QStringLiteral("Filter aufheben"), this);
+    clear->setObjectName(QStringLiteral("cmdClearFilter"));
+
+    auto *bar = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("Filtertext :"), this);
+    label->setBuddy(m_search);
+    bar->addWidget(label);
+    bar->addWidget(m_search, 1);
+    bar->addWidget(clear);
+    contentLayout()->addLayout(bar);
+
+    // Every change filters again, also the one that "Filter aufheben" makes.
+    connect(m_search, &QLineEdit::textChanged, this, [this] { edSearchChange(); });
+    connect(clear, &QPushButton::clicked, this, [this] { cmdClearFilterClick(); });
+}
+
+QWidget *TframeKunden::createList()
+{
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("grpKundenListe"));
+
+    // Columns without a title of their own show their field name.
+    QList<GridColumn> columns{{QStringLiteral("IDKunden"), QStringLiteral("KdNr."), 40}};
+    for (const char *field : {"Firma", "Abteilung", "Vorname", "Name", "Strasse", "Land", "PLZ", "Ort", "Postfach",
+                              "Telefon", "Fax", "Email", "Internet"})
+        columns.append({QString::fromLatin1(field), QString::fromLatin1(field), 100});
+    m_grid = new DbGrid(&m_dm.tblKunden, columns, group);
+    m_grid->setObjectName(QStringLiteral("dbgridKunden"));
+    connect(m_grid, &DbGrid::rowDoubleClicked, this, [this] { dbgridKundenDblClick(); });
+    connect(m_grid, &DbGrid::titleClicked, this, [this](const QString &field) { dbgridKundenTitleClick(field); });
+
+    m_navigator = new DbNavigator(&m_dm.tblKunden, group);
+    m_navigator->setObjectName(QStringLiteral("dbnavKunden"));
+    m_navigator->setBeforeAction([this](NavigatorButton button) { return dbnavKundenBeforeAction(button); });
+
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_navigator);
+    return group;
+}
+
+QWidget *TframeKunden::createPanel()
+{
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("panelKunden"));
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_details = new QGroupBox(m_panel);
+    m_details->setObjectName(QStringLiteral("grpKunden"));
+    createDetailFields();
+    layout->addWidget(m_details, 1);
+
+    m_takeGroup = new QGroupBox(m_panel);
+    m_takeGroup->setObjectName(QStringLiteral("grpTakeKunde"));
+    auto *take = new QPushButton(QStringLiteral("Kunden übernehmen"), m_takeGroup);
+    take->setObjectName(QStringLiteral("cmdTakeKunde"));
+    take->setMinimumWidth(200);
+    connect(take, &QPushButton::clicked, this, [this] { cmdTakeKundeClick(); });
+    // The stretches on both sides keep the button centred in its group at every width.
+    auto *takeLayout = new QHBoxLayout(m_takeGroup);
+    takeLayout->addStretch(1);
+    takeLayout->addWidget(take);
+    takeLayout->addStretch(1);
+    layout->addWidget(m_takeGroup);
+    m_takeGroup->hide();
+    return m_panel;
+}
+
+void TframeKunden::createDetailFields()
+{
+    Dataset *kunden = &m_dm.tblKunden;
+    auto *grid = new QGridLayout(m_details);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+    grid->setColumnMinimumWidth(2, 16);
+
+    // The fields are made in tab order; every control is a direct child of the group,
+    // which is what the enable rule works on.
+    QList<QWidget *> tabOrder;
+    auto edit = [&](const QString &name, const QString &field) {
+        auto *control = new DbEdit(kunden, field, m_details);
+        control->setObjectName(name);
+        tabOrder.append(control);
+        return control;
+    };
+    auto label = [&](const QString &caption, QWidget *buddy) {
+        auto *l = new QLabel(caption, m_details);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto leftRow = [&](int row, const QString &caption, QWidget *field) {
+        grid->addWidget(label(caption, field), row, 0);
+        grid->addWidget(field, row, 1);
+    };
+    auto rightRow = [&](int row, const QString &caption, QWidget *field) {
+        grid->addWidget(label(caption, field), row, 3);
+        grid->addWidget(field, row, 4);
+    };
+
+    DbEdit *id = edit(QStringLiteral("edIDKunden"), QStringLiteral("IDKunden"));
+    id->setReadOnly(true);
+    ControlEnabling::markComputed(id);
+    leftRow(0, QStringLiteral("Kundennummer"), id);
+    m_firma = edit(QStringLiteral("edFirma"), QStringLiteral("Firma"));
+    leftRow(1, QStringLiteral("Firma"), m_firma);
+    leftRow(2, QStringLiteral("Abteilung"), edit(QStringLiteral("edAbteilung"), QStringLiteral("Abteilung")));
+
+    auto *anrede = new DbLookupCombo(kunden, QStringLiteral("IDAnrede"), &m_dm.tblAnrede, QStringLiteral("IDAnrede"),
+                                     QStringLiteral("Anrede"), m_details);
+    anrede->setObjectName(QStringLiteral("comboAnrede"));
+    tabOrder.append(anrede);
+    leftRow(3, QStringLiteral("Anrede"), anrede);
+
+    DbEdit *vorname = edit(QStringLiteral("edVorname"), QStringLiteral("Vorname"));
+    DbEdit *name = edit(QStringLiteral("edName"), QStringLiteral("Name"));
+    auto *names = new QHBoxLayout;
+    names->addWidget(vorname, 1);
+    names->addWidget(name, 1);
+    grid->addWidget(label(QStringLiteral("Vorname / Name"), vorname), 4, 0);
+    grid->addLayout(names, 4, 1);
+
+    leftRow(5, QStringLiteral("Strasse / Hausnummer"), edit(QStringLiteral("edStrasse"), QStringLiteral("Strasse")));
+
+    DbEdit *land = edit(QStringLiteral("edLand"), QStringLiteral("Land"));
+    DbEdit *plz = edit(QStringLiteral("edPLZ"), QStringLiteral("PLZ"));
+    DbEdit *ort = edit(QStringLiteral("edOrt"), QStringLiteral("Ort"));
+    land->setMaximumWidth(50);
+    plz->setMaximumWidth(80);
+    auto *place = new QHBoxLayout;
+    place->addWidget(land);
+    place->addWidget(plz);
+    place->addWidget(ort, 1);
+    grid->addWidget(label(QStringLiteral("Land / PLZ / Ort"), land), 6, 0);
+    grid->addLayout(place, 6, 1);
+
+    leftRow(7, QStringLiteral("Postfach"), edit(QStringLiteral("edPostfach"), QStringLiteral("Postfach")));
+    leftRow(8, QStringLiteral("Telefon"), edit(QStringLiteral("edTelefon"), QStringLiteral("Telefon")));
+    leftRow(9, QStringLiteral("Fax"), edit(QStringLiteral("DBEdit2"), QStringLiteral("Fax")));
+    leftRow(10, QStringLiteral("Email"), edit(QStringLiteral("edEmail"), QStringLiteral("Email")));
+    leftRow(11, QStringLiteral("Internet"), edit(QStringLiteral("DBEdit4"), QStringLiteral("Internet")));
+
+    auto *memo = new DbMemo(kunden, QStringLiteral("Postanschrift"), m_details);
+    memo->setObjectName(QStringLiteral("memoPostanschrift"));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabOrder.append(memo);
+    grid->addWidget(label(QStringLiteral("Postanschrift"), memo), 0, 3, Qt::AlignTop);
+    grid->addWidget(memo, 0, 4, 5, 1);
+
+    auto *makeAddress = new QPushButton(QStringLiteral("Postanschrift automatisch erzeugen"), m_details);
+    makeAddress->setObjectName(QStringLiteral("cmdMachPostanschrift"));
+    connect(makeAddress, &QPushButton::clicked, this, [this] { cmdMachPostanschriftClick(); });
+    tabOrder.append(makeAddress);
+    grid->addWidget(makeAddress, 5, 4);
+
+    for (int i = 1; i <= 5; ++i) {
+        const QString field = QStringLiteral("Freifeld%1").arg(i);
+        rightRow(5 + i, QStringLiteral("Freifeld %1").arg(i), edit(QStringLiteral("dbed") + field, field));
+    }
+    rightRow(11, QStringLiteral("UStID"), edit(QStringLiteral("dbedUstID"), QStringLiteral("KdUstID")));
+    grid->setRowStretch(12, 1);
+
+    for (int i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+}
+
+void TframeKunden::setPanelHeight(int height)
+{
+    // The splitter gives the list whatever the panel does not take.
+    const int total = m_splitter->height();
+    const int handle = m_splitter->handleWidth();
+    m_splitter->setSizes({std::max(total - height - handle, 1), height});
 }
 
 void TframeKunden::EnableKundenControls(bool enabled)
 {
-    // The detail fields come with the customer list; until then there is nothing to enable.
-    Q_UNUSED(enabled);
+    // Controls with tag 1 (the customer number) stay disabled; the group itself stays enabled.
+    setControlsEnabled(m_details, enabled);
+    if (enabled && m_details->isVisible())
+        m_firma->setFocus(Qt::OtherFocusReason);
 }
 
 void TframeKunden::SetTakeKundeMode(bool on)
 {
-    // The chooser's own controls come with this screen's build-out; the flag
-    // already decides which action group the main window shows.
+    m_details->setVisible(!on);
+    m_navigator->setVisible(!on);
+    m_takeGroup->setVisible(on);
     m_takeMode = on;
+    m_splitter->handle(1)->setVisible(!on);
+    if (on) {
+        // Only the take-over button remains below the list.
+        m_panel->setFixedHeight(m_takeGroup->sizeHint().height());
+    } else {
+        m_panel->setMinimumHeight(0);
+        m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
+        setPanelHeight(DetailPanelHeight);
+    }
+    emit takeModeChanged(on);
 }
 
-void TframeKunden::NewKunde() {}
-void TframeKunden::EditKunde() {}
-void TframeKunden::SaveKunde() {}
-void TframeKunden::DeleteKunde() {}
+void TframeKunden::NewKunde()
+{
+    // A new customer is stored empty at once, so that it has its number while it is edited.
+    Dataset &kunden = m_dm.tblKunden;
+    kunden.append();
+    kunden.post();
+    kunden.edit();
+    EnableKundenControls(true);
+}
+
+void TframeKunden::EditKunde()
+{
+    m_dm.tblKunden.edit();
+    EnableKundenControls(true);
+}
+
+void TframeKunden::SaveKunde()
+{
+    Dataset &kunden = m_dm.tblKunden;
+    if (kunden.state() == Dataset::State::Edit || kunden.state() == Dataset::State::Insert)
+        kunden.post();
+    // A postal address the user wrote or had generated stays, even when the address fields changed.
+    if (Tdm::ReadFieldValue(kunden, QStringLiteral("Postanschrift"), ResultType::String).toString().isEmpty())
+        m_dm.MakeKundenPostanschrift();
+    EnableKundenControls(false);
+}
+
+void TframeKunden::DeleteKunde()
+{
+    Dataset &kunden = m_dm.tblKunden;
+    if (!kunden.hasCurrentRow())
+        return;
+    // Documents keep their own copy of the customer, so none of them changes.
+    if (AskBox(QStringLiteral("Aktuellen Kunden wirklich löschen?"), QStringLiteral("Sicherheitsabfrage"),
+               AskYesNoDefaultNo) == AnswerYes)
+        kunden.remove();
+}
+
+bool TframeKunden::ApplyKundenFilter(const QString &searchText)
+{
+    Dataset &kunden = m_dm.tblKunden;
+    const std::optional<DatasetFilter> filter = MasterDataSearchFilter(KundenSearchFields(), searchText);
+    if (!filter) {
+        // Switched off first, so the list is read only once.
+        kunden.setFiltered(false);
+        kunden.setFilter(DatasetFilter());
+        return false;
+    }
+    kunden.setFilter(*filter);
+    kunden.setFiltered(true);
+    if (kunden.isEmpty()) {
+        dialogs().showMessage(QStringLiteral("Es wurden keine Kunden gefunden."));
+        return false;
+    }
+    return true;
+}
+
+bool TframeKunden::dbnavKundenBeforeAction(NavigatorButton button)
+{
+    std::function<void()> operation;
+    switch (button) {
+    case NavigatorButton::Insert:
+        operation = [this] {
+            NewKunde();
+        };
+        break;
+    case NavigatorButton::Delete:
+        operation = [this] {
+            DeleteKunde();
+        };
+        break;
+    case NavigatorButton::Edit:
+        operation = [this] {
+            EditKunde();
+        };
+        break;
+    case NavigatorButton::Post:
+        operation = [this] {
+            SaveKunde();
+        };
+        break;
+    case NavigatorButton::Cancel:
+        operation = [this] {
+            EnableKundenControls(false);
+            m_dm.tblKunden.cancel();
+        };
+        break;
+    default:
+        return false; // moving and refreshing are the navigator's own
+    }
+    RunReportingErrors(operation);
+    return true;
+}
+
+void TframeKunden::dbgridKundenDblClick()
+{
+    if (m_takeMode)
+        cmdTakeKundeClick();
+    else
+        RunReportingErrors([this] { EditKunde(); });
+}
+
+void TframeKunden::dbgridKundenTitleClick(const QString &field)
+{
+    RunReportingErrors([this, field] {
+        Dataset &kunden = m_dm.tblKunden;
+        kunden.setSortText(SortList::toggledText(kunden.sort().toText(), field));
+    });
+}
+
+void TframeKunden::cmdMachPostanschriftClick()
+{
+    RunReportingErrors([this] {
+        // Generating stores the customer with its address; editing goes on afterwards.
+        m_dm.MakeKundenPostanschrift();
+        if (m_dm.tblKunden.hasCurrentRow())
+            m_dm.tblKunden.edit();
+    });
+}
+
+void TframeKunden::cmdTakeKundeClick()
+{
+    RunReportingErrors([this] {
+        // With no customer in the list the document keeps what it had; the user still gets back to it.
+        CopyKundeToVorgang(m_dm);
+        if (m_documents)
+            showScreen(m_documents, true);
+        SetTakeKundeMode(false);
+    });
+}
+
+void TframeKunden::edSearchChange()
+{
+    RunReportingErrors([this] {
+        const QString text = m_search->text().trimmed();
+        ApplyKundenFilter(text.isEmpty() ? QStringLiteral("*") : text);
+    });
+}
+
+void TframeKunden::cmdClearFilterClick()
+{
+    // Emptying the search edit removes the filter through its change.
+    m_search->clear();
+}

@@ -2,32 +2,76 @@
 
 #include "widgets/ScreenFrame.h"
 
+class DbGrid;
+class DbNavigator;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
 class TframeVorgang;
 class Tdm;
+enum class NavigatorButton;
 
-// The customers screen.
+// The customers screen: the list of all customers with search and sorting, the
+// detail fields of one customer below it, and the chooser that copies a customer
+// into the document being edited.
 class TframeKunden : public ScreenFrame
 {
     Q_OBJECT
 public:
     TframeKunden(Tdm &dm, QWidget *parent = nullptr);
 
+    // Height of the lower panel while the detail fields show.
+    static constexpr int DetailPanelHeight = 440;
+
     // Browse state (false) or editing one row (true).
     void EnableKundenControls(bool enabled);
-    // The screen serves as the chooser for the document being edited.
-    // The screen that takes the chosen row over.
+    // The screen that takes the chosen customer over.
     void setDocumentScreen(TframeVorgang *documents) { m_documents = documents; }
 
     void NewKunde();
     void EditKunde();
+    // Stores the customer; an empty postal address is generated, a filled one stays.
     void SaveKunde();
     void DeleteKunde();
+    // Filters the list by a search text; true when a filter is in force and the list is not empty.
+    bool ApplyKundenFilter(const QString &searchText);
 
+    // The screen serves as the chooser for the document being edited.
     bool takeMode() const { return m_takeMode; }
     void SetTakeKundeMode(bool on);
 
+    QLineEdit *searchEdit() const { return m_search; }
+
+signals:
+    // Entering or leaving take-over mode: the customers' action group shows only outside it.
+    void takeModeChanged(bool on);
+
 private:
+    void createFilterBar();
+    QWidget *createList();
+    QWidget *createPanel();
+    void createDetailFields();
+    void setPanelHeight(int height);
+
+    bool dbnavKundenBeforeAction(NavigatorButton button);
+    void dbgridKundenDblClick();
+    void dbgridKundenTitleClick(const QString &field);
+    void cmdMachPostanschriftClick();
+    void cmdTakeKundeClick();
+    void edSearchChange();
+    void cmdClearFilterClick();
+
     Tdm &m_dm;
     TframeVorgang *m_documents = nullptr;
     bool m_takeMode = false;
+
+    QLineEdit *m_search = nullptr;
+    QSplitter *m_splitter = nullptr;
+    DbGrid *m_grid = nullptr;
+    DbNavigator *m_navigator = nullptr;
+    QWidget *m_panel = nullptr;
+    QGroupBox *m_details = nullptr;
+    QGroupBox *m_takeGroup = nullptr;
+    QLineEdit *m_firma = nullptr;
 };

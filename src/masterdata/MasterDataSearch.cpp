@@ -1,0 +1,17 @@
+#include "MasterDataSearch.h"
+
+QStringList KundenSearchFields()
+{
+    return {QStringLiteral("Firma"),   QStringLiteral("Abteilung"), QStringLiteral("Name"),
+            QStringLiteral("Vorname"), QStringLiteral("Strasse"),   QStringLiteral("Ort"),
+            QStringLiteral("PLZ"),     QStringLiteral("Telefon"),   QStringLiteral("Fax"),
+            QStringLiteral("Email"),   QStringLiteral("Internet")};
+}
+
+std::optional<DatasetFilter> MasterDataSearchFilter(const QStringList &fields, const QString &searchText)
+{
+    const QString text = searchText.trimmed();
+    if (text.isEmpty() || text == u"*")
+        return std::nullopt;
+    return DatasetFilter::containsAny(fields, text);
+}
