@@ -8,6 +8,12 @@ QStringList KundenSearchFields()
             QStringLiteral("Email"),   QStringLiteral("Internet")};
 }
 
+QStringList ArtikelSearchFields()
+{
+    return {QStringLiteral("Artikelnummer"), QStringLiteral("Artikelbezeichnung"),
+            QStringLiteral("Artikelbeschreibung")};
+}
+
 std::optional<DatasetFilter> MasterDataSearchFilter(const QStringList &fields, const QString &searchText)
 {
     const QString text = searchText.trimmed();

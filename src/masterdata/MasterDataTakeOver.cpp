@@ -1,12 +1,18 @@
 #include "MasterDataTakeOver.h"
 
 #include "datastore/Tdm.h"
+#include "documents/PositionCalculation.h"
 
 namespace {
 
 QString text(const Dataset &cursor, const QString &field)
 {
     return Tdm::ReadFieldValue(cursor, field, ResultType::String).toString();
+}
+
+bool isEditing(const Dataset &cursor)
+{
+    return cursor.state() == Dataset::State::Edit || cursor.state() == Dataset::State::Insert;
 }
 
 } // namespace
@@ -50,5 +56,42 @@ bool CopyKundeToVorgang(Tdm &dm)
     vorgang.setValue(QStringLiteral("VorgangsKdAnrede"), anrede);
     for (const auto &pair : copied)
         vorgang.setValue(QString::fromLatin1(pair[1]), text(kunde, QString::fromLatin1(pair[0])));
+    return true;
+}
+
+bool CopyArtikelToPosition(Tdm &dm)
+{
+    const Dataset &artikel = dm.tblArtikel;
+    Dataset &position = dm.tblVorgangsArtikel;
+    if (!artikel.hasCurrentRow() || !position.hasCurrentRow())
+        return false;
+
+    const int idEinheit = Tdm::ReadFieldValue(artikel, QStringLiteral("IDEinheit"), ResultType::Integer).toInt();
+    const int idUst = Tdm::ReadFieldValue(artikel, QStringLiteral("IDUst"), ResultType::Integer).toInt();
+    const QString einheit = Tdm::LookupFieldValue(dm.tblEinheit, QStringLiteral("IDEinheit"), ResultType::String,
+                                                  idEinheit, QStringLiteral("Einheit"))
+                                .toString();
+    // Without a price or a rate there is no number to copy: the field stays empty
+    // rather than showing a 0 that nobody entered.
+    const QVariant price = artikel.value(QStringLiteral("VK1"));
+    const QVariant ep = price.isNull() ? QVariant() : QVariant(price.toDouble());
+    const QVariant rate =
+        dm.tblUst.isActive() ? dm.tblUst.lookup(QStringLiteral("IDUST"), idUst, QStringLiteral("UStSatz")) : QVariant();
+    const QVariant ustSatz = rate.isValid() && !rate.isNull() ? QVariant(rate.toDouble()) : QVariant();
+
+    position.setValue(QStringLiteral("ArtNr"), text(artikel, QStringLiteral("Artikelnummer")));
+    position.setValue(QStringLiteral("ArtEP"), ep);
+    position.setValue(QStringLiteral("ArtBez"), text(artikel, QStringLiteral("Artikelbezeichnung")));
+    position.setValue(QStringLiteral("ArtBeschr"), text(artikel, QStringLiteral("Artikelbeschreibung")));
+    for (int i = 1; i <= 5; ++i)
+        position.setValue(QStringLiteral("ArtFreifeld%1").arg(i), text(artikel, QStringLiteral("Freifeld%1").arg(i)));
+    position.setValue(QStringLiteral("ArtEinh"), einheit);
+    position.setValue(QStringLiteral("ArtUstSatz"), ustSatz);
+
+    if (isEditing(position)) {
+        position.post();
+        position.edit();
+    }
+    CalcPosition(dm);
     return true;
 }

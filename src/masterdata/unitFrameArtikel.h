@@ -2,32 +2,76 @@
 
 #include "widgets/ScreenFrame.h"
 
+class DbGrid;
+class DbNavigator;
+class QGroupBox;
+class QLineEdit;
+class QSplitter;
 class TframeEditVorgangsartikel;
 class Tdm;
+enum class NavigatorButton;
 
-// The articles screen.
+// The articles screen: the list of all articles with search and sorting, the
+// detail area of one article below it, and the chooser that copies an article
+// into the line item being edited.
 class TframeArtikel : public ScreenFrame
 {
     Q_OBJECT
 public:
     TframeArtikel(Tdm &dm, QWidget *parent = nullptr);
 
+    // Height of the lower panel while the detail area shows.
+    static constexpr int DetailPanelHeight = 240;
+    // The VAT key an article is stored with when none was chosen.
+    static constexpr int DefaultIDUst = 3;
+
     // Browse state (false) or editing one row (true).
     void EnableArtikelControls(bool enabled);
-    // The screen serves as the chooser for the line item being edited.
-    // The screen that takes the chosen row over.
+    // The screen that takes the chosen article over.
     void setLineItemScreen(TframeEditVorgangsartikel *lineItems) { m_lineItems = lineItems; }
 
     void NewArtikel();
     void EditArtikel();
+    // Stores the article being edited, with the default VAT key when it has none.
     void SaveArtikel();
     void DeleteArtikel();
+    // Filters the list by a search text; true when a filter is in force and the list is not empty.
+    bool ApplyArtikelFilter(const QString &searchText);
 
+    // The screen serves as the chooser for the line item being edited.
     bool takeMode() const { return m_takeMode; }
     void SetTakeArtikelMode(bool on);
 
+    QLineEdit *searchEdit() const { return m_search; }
+
+signals:
+    // Entering or leaving take-over mode: the articles' action group shows only outside it.
+    void takeModeChanged(bool on);
+
 private:
+    void createFilterBar();
+    QWidget *createList();
+    QWidget *createPanel();
+    void createDetailFields();
+    void setPanelHeight(int height);
+
+    bool dbnavArtikelBeforeAction(NavigatorButton button);
+    void dbgridArtikelDblClick();
+    void dbgridArtikelTitleClick(const QString &field);
+    void cmdTakeArtikelClick();
+    void edSearchChange();
+    void cmdClearFilterClick();
+
     Tdm &m_dm;
     TframeEditVorgangsartikel *m_lineItems = nullptr;
     bool m_takeMode = false;
+
+    QLineEdit *m_search = nullptr;
+    QSplitter *m_splitter = nullptr;
+    DbGrid *m_grid = nullptr;
+    DbNavigator *m_navigator = nullptr;
+    QWidget *m_panel = nullptr;
+    QGroupBox *m_details = nullptr;
+    QGroupBox *m_takeGroup = nullptr;
+    QLineEdit *m_artikelnummer = nullptr;
 };
