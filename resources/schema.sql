@@ -183,10 +183,21 @@ CREATE INDEX idxKundenFirma ON tblKunden (Firma);
 CREATE INDEX idxKundenName ON tblKunden (Name);
 CREATE INDEX idxKundenOrt ON tblKunden (Ort);
 CREATE INDEX idxKundenPLZ ON tblKunden (PLZ);
+CREATE INDEX idxKundenAbteilung ON tblKunden (Abteilung);
+CREATE INDEX idxKundenVorname ON tblKunden (Vorname);
+CREATE INDEX idxKundenStrasse ON tblKunden (Strasse);
+CREATE INDEX idxKundenLand ON tblKunden (Land);
+CREATE INDEX idxKundenPostfach ON tblKunden (Postfach);
+CREATE INDEX idxKundenTelefon ON tblKunden (Telefon);
+CREATE INDEX idxKundenFax ON tblKunden (Fax);
+CREATE INDEX idxKundenEmail ON tblKunden (Email);
+CREATE INDEX idxKundenInternet ON tblKunden (Internet);
 CREATE INDEX idxArtikelEinheit ON tblArtikel (IDEinheit);
 CREATE INDEX idxArtikelUst ON tblArtikel (IDUst);
 CREATE INDEX idxArtikelNummer ON tblArtikel (Artikelnummer);
 CREATE INDEX idxArtikelBezeichnung ON tblArtikel (Artikelbezeichnung);
+CREATE INDEX idxArtikelBeschreibung ON tblArtikel (Artikelbeschreibung);
+CREATE INDEX idxArtikelVK1 ON tblArtikel (VK1);
 
 -- Search indexes. For each table whose list has a search box, <table>_suche
 -- holds the searched fields of every row joined into one text, separated by
