@@ -1,26 +1,340 @@
 #include "unitFrameEditVorgangsartikel.h"
 
+#include "PositionCalculation.h"
+#include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
+#include "masterdata/unitFrameArtikel.h"
+#include "support/DialogService.h"
+#include "unitFrameVorgang.h"
+#include "widgets/ControlEnabling.h"
+#include "widgets/DbDateEdit.h"
+#include "widgets/DbEdit.h"
+#include "widgets/DbGrid.h"
+#include "widgets/DbLookupCombo.h"
+#include "widgets/DbMemo.h"
+#include "widgets/DbNavigator.h"
+#include "widgets/HeaderBand.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 TframeEditVorgangsartikel::TframeEditVorgangsartikel(Tdm &dm, QWidget *parent)
     : ScreenFrame(QStringLiteral("frameEditVorgangsartikel"), QStringLiteral("Vorgangsartikel"), parent)
     , m_dm(dm)
 {
-    contentLayout()->addStretch();
+    header()->setObjectName(QStringLiteral("headerVorgangsartikel"));
+
+    // List and details share the height; the user moves the border between them.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitterVorgangsartikel"));
+    m_splitter->setChildrenCollapsible(false);
+    createList();
+    createDetails();
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    contentLayout()->addWidget(m_splitter, 1);
+    createBackButton();
+}
+
+void TframeEditVorgangsartikel::createList()
+{
+    m_listGroup = new QGroupBox(m_splitter);
+    m_listGroup->setObjectName(QStringLiteral("grpVorgangsartikelListe"));
+
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    m_grid = new DbGrid(&m_dm.tblVorgangsArtikel,
+                        {{QStringLiteral("ArtPosNr"), QStringLiteral("Pos."), 50},
+                         {QStringLiteral("ArtPosDatum"), QStringLiteral("Pos.-Datum"), 85},
+                         {QStringLiteral("ArtNr"), QStringLiteral("Art.-Nr."), 90},
+                         {QStringLiteral("ArtBez"), QStringLiteral("Bezeichnung"), 220},
+                         {QStringLiteral("ArtEinh"), QStringLiteral("Einheit"), 70},
+                         {QStringLiteral("ArtMenge"), QStringLiteral("Menge "), 70, right},
+                         {QStringLiteral("ArtEP"), QStringLiteral("EP "), 80, right},
+                         {QStringLiteral("ArtGBNetto"), QStringLiteral("GB-Netto "), 85, right},
+                         {QStringLiteral("ArtUstSatz"), QStringLiteral("USt-Satz "), 70, right},
+                         {QStringLiteral("ArtUst"), QStringLiteral("USt. "), 75, right},
+                         {QStringLiteral("ArtGBBrutto"), QStringLiteral("GB-Brutto "), 80, right}},
+                        m_listGroup);
+    m_grid->setObjectName(QStringLiteral("dbgridEditVorgangsartikel"));
+    connect(m_grid, &DbGrid::rowDoubleClicked, this, [this] { RunReportingErrors([this] { EditPosition(); }); });
+    // The documents screen lists the same cursor, so a title click there and here continue one sort.
+    connect(m_grid, &DbGrid::titleClicked, this, [this](const QString &field) {
+        RunReportingErrors([this, field] {
+            Dataset &positions = m_dm.tblVorgangsArtikel;
+            positions.setSortText(SortList::toggledText(positions.sort().toText(), field));
+        });
+    });
+
+    // Insert, delete, edit and post are the screen's own operations; cancel throws the pending
+    // changes away after the fields were closed.
+    m_navigator = new DbNavigator(&m_dm.tblVorgangsArtikel, m_listGroup);
+    m_navigator->setObjectName(QStringLiteral("dbnavVorgangsArtikel"));
+    m_navigator->setBeforeAction([this](NavigatorButton button) {
+        std::function<void()> operation;
+        bool suppress = true;
+        switch (button) {
+        case NavigatorButton::Insert:
+            operation = [this] {
+                NewPosition();
+            };
+            break;
+        case NavigatorButton::Delete:
+            operation = [this] {
+                DeletePosition();
+            };
+            break;
+        case NavigatorButton::Edit:
+            operation = [this] {
+                EditPosition();
+            };
+            break;
+        case NavigatorButton::Post:
+            operation = [this] {
+                SavePosition();
+            };
+            break;
+        case NavigatorButton::Cancel:
+            operation = [this] {
+                EnablePositionControls(false);
+            };
+            suppress = false;
+            break;
+        default:
+            return false;
+        }
+        RunReportingErrors(operation);
+        return suppress;
+    });
+
+    auto *layout = new QVBoxLayout(m_listGroup);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_navigator);
+}
+
+void TframeEditVorgangsartikel::createDetails()
+{
+    m_detailGroup = new QGroupBox(m_splitter);
+    m_detailGroup->setObjectName(QStringLiteral("grpVorgangsArtikel"));
+    QGroupBox *group = m_detailGroup;
+    Dataset *positions = &m_dm.tblVorgangsArtikel;
+
+    const auto edit = [&](const QString &name, const QString &field) {
+        auto *control = new DbEdit(positions, field, group);
+        control->setObjectName(name);
+        return control;
+    };
+    const auto label = [&](const QString &caption, QWidget *buddy) {
+        auto *text = new QLabel(caption, group);
+        text->setBuddy(buddy);
+        return text;
+    };
+
+    // Created in the order the Tab key walks through them.
+    m_posNr = edit(QStringLiteral("edArtPosNr"), QStringLiteral("ArtPosNr"));
+    auto *datum = new DbDateEdit(positions, QStringLiteral("ArtPosDatum"), group);
+    datum->setObjectName(QStringLiteral("datepickerArtPosDatum"));
+    DbEdit *artNr = edit(QStringLiteral("edArtNr"), QStringLiteral("ArtNr"));
+    auto *auswahl = new QPushButton(QStringLiteral("Auswahl Artikel"), group);
+    auswahl->setObjectName(QStringLiteral("cmdAuswahlArtikel"));
+    DbEdit *bez = edit(QStringLiteral("edArtBez"), QStringLiteral("ArtBez"));
+    m_menge = edit(QStringLiteral("edArtMenge"), QStringLiteral("ArtMenge"));
+    DbEdit *ep = edit(QStringLiteral("edArtEP"), QStringLiteral("ArtEP"));
+    auto *einheit = new DbLookupCombo(positions, QStringLiteral("ArtEinh"), &m_dm.tblEinheit, QStringLiteral("Einheit"),
+                                      QStringLiteral("Einheit"), group);
+    einheit->setObjectName(QStringLiteral("comboEinheit"));
+    // Both lists write the rate itself; the line keeps no link to the rate's row.
+    auto *ust = new DbLookupCombo(positions, QStringLiteral("ArtUstSatz"), &m_dm.tblUst, QStringLiteral("UStSatz"),
+                                  QStringLiteral("UStSatz"), group);
+    ust->setObjectName(QStringLiteral("comboUST"));
+    auto *ustBezeichnung = new DbLookupCombo(positions, QStringLiteral("ArtUstSatz"), &m_dm.tblUst,
+                                             QStringLiteral("UStSatz"), QStringLiteral("UStBezeichnung"), group);
+    ustBezeichnung->setObjectName(QStringLiteral("comboUSTBezeichnung"));
+    DbEdit *gbNetto = edit(QStringLiteral("edArtGBNetto"), QStringLiteral("ArtGBNetto"));
+    DbEdit *ustBetrag = edit(QStringLiteral("edArtUSt"), QStringLiteral("ArtUst"));
+    DbEdit *gbBrutto = edit(QStringLiteral("edArtGBBrutto"), QStringLiteral("ArtGBBrutto"));
+    for (DbEdit *computed : {gbNetto, ustBetrag, gbBrutto}) {
+        computed->setReadOnly(true);
+        ControlEnabling::markComputed(computed);
+    }
+    auto *memo = new DbMemo(positions, QStringLiteral("ArtBeschr"), group);
+    memo->setObjectName(QStringLiteral("memoArtBeschr"));
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QList<DbEdit *> freifelder;
+    for (int i = 1; i <= 5; ++i)
+        freifelder.append(edit(QStringLiteral("edArtFreifeld%1").arg(i), QStringLiteral("ArtFreifeld%1").arg(i)));
+
+    auto *grid = new QGridLayout(group);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 1);
+    int row = 0;
+    grid->addWidget(label(QStringLiteral("Pos.-Nr."), m_posNr), row, 0);
+    grid->addWidget(m_posNr, row, 1);
+    grid->addWidget(label(QStringLiteral("Datum"), datum), row, 2);
+    grid->addWidget(datum, row, 3);
+    grid->addWidget(label(QStringLiteral("Artikelnummer"), artNr), row, 4);
+    auto *artNrRow = new QHBoxLayout;
+    artNrRow->addWidget(artNr, 1);
+    artNrRow->addWidget(auswahl);
+    grid->addLayout(artNrRow, row, 5);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Bezeichnung"), bez), row, 0);
+    grid->addWidget(bez, row, 1, 1, 5);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Menge"), m_menge), row, 0);
+    grid->addWidget(m_menge, row, 1);
+    grid->addWidget(label(QStringLiteral("EP"), ep), row, 2);
+    grid->addWidget(ep, row, 3);
+    grid->addWidget(label(QStringLiteral("Einheit"), einheit), row, 4);
+    grid->addWidget(einheit, row, 5);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Mehrwertsteuersatz (%)"), ust), row, 0);
+    grid->addWidget(ust, row, 1);
+    grid->addWidget(ustBezeichnung, row, 2, 1, 2);
+    ++row;
+    grid->addWidget(label(QStringLiteral("GB Netto"), gbNetto), row, 0);
+    grid->addWidget(gbNetto, row, 1);
+    grid->addWidget(label(QStringLiteral("USt."), ustBetrag), row, 2);
+    grid->addWidget(ustBetrag, row, 3);
+    grid->addWidget(label(QStringLiteral("GB Brutto"), gbBrutto), row, 4);
+    grid->addWidget(gbBrutto, row, 5);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Langtext"), memo), row, 0, Qt::AlignTop);
+    grid->addWidget(memo, row, 1, 1, 5);
+    grid->setRowStretch(row, 1);
+    for (int i = 0; i < freifelder.size(); ++i) {
+        if (i % 3 == 0)
+            ++row;
+        const int column = (i % 3) * 2;
+        grid->addWidget(label(QStringLiteral("Freifeld %1").arg(i + 1), freifelder.at(i)), row, column);
+        grid->addWidget(freifelder.at(i), row, column + 1);
+    }
+
+    connect(m_menge, &DbEdit::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
+    connect(ep, &DbEdit::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
+    connect(ust, &DbLookupCombo::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
+    connect(ustBezeichnung, &DbLookupCombo::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
+    connect(auswahl, &QPushButton::clicked, this, [this] {
+        RunReportingErrors([this] {
+            if (!m_articles)
+                return;
+            m_articles->SetTakeArtikelMode(true);
+            showScreen(m_articles, true);
+        });
+    });
+}
+
+void TframeEditVorgangsartikel::createBackButton()
+{
+    m_backGroup = new QGroupBox(this);
+    m_backGroup->setObjectName(QStringLiteral("grpBackToVorgang"));
+    m_back = new QPushButton(QStringLiteral("Zurück zur Vorgangsliste"), m_backGroup);
+    m_back->setObjectName(QStringLiteral("cmdBackToVorgang"));
+    m_back->setMinimumWidth(200);
+    // The stretches on both sides keep the button in the middle whatever the width.
+    auto *layout = new QHBoxLayout(m_backGroup);
+    layout->addStretch(1);
+    layout->addWidget(m_back);
+    layout->addStretch(1);
+    contentLayout()->addWidget(m_backGroup);
+    connect(m_back, &QPushButton::clicked, this, [this] { RunReportingErrors([this] { BackToVorgangsliste(); }); });
+}
+
+void TframeEditVorgangsartikel::amountFieldLeft()
+{
+    if (m_switchingControls)
+        return;
+    RunReportingErrors([this] { CalcPosition(); });
 }
 
 void TframeEditVorgangsartikel::EnablePositionControls(bool enabled)
 {
-    // The line-item fields come with this screen's own build-out.
-    Q_UNUSED(enabled);
+    // Disabling the field that has the focus moves the focus on; that is no leaving by the user.
+    const QScopedValueRollback switching(m_switchingControls, true);
+    setControlsEnabled(m_detailGroup, enabled);
+    setControlsEnabled(m_backGroup, !enabled);
+    if (enabled)
+        m_posNr->setFocus(Qt::OtherFocusReason);
 }
 
-void TframeEditVorgangsartikel::UpdateVorgangsartikelHeader() {}
-void TframeEditVorgangsartikel::NewPosition() {}
-void TframeEditVorgangsartikel::EditPosition() {}
-void TframeEditVorgangsartikel::SavePosition() {}
-void TframeEditVorgangsartikel::DeletePosition() {}
-void TframeEditVorgangsartikel::BackToVorgangsliste() {}
-void TframeEditVorgangsartikel::focusQuantity() {}
+void TframeEditVorgangsartikel::UpdateVorgangsartikelHeader()
+{
+    const QString number =
+        Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("Vorgangsnummer"), ResultType::String).toString();
+    header()->setCaption(QStringLiteral("Vorgangsartikel zu Vorgang \"") + number + u'"');
+}
+
+void TframeEditVorgangsartikel::CalcPosition()
+{
+    ::CalcPosition(m_dm);
+}
+
+void TframeEditVorgangsartikel::CalcVorgangSummen()
+{
+    ::CalcVorgangSummen(m_dm);
+}
+
+void TframeEditVorgangsartikel::NewPosition()
+{
+    Dataset &positions = m_dm.tblVorgangsArtikel;
+    // Stores the current line item; in a document without line items this already opens the new one.
+    CalcPosition();
+    if (!positions.isEmpty())
+        positions.append();
+    positions.setValue(QStringLiteral("ArtPosDatum"), m_dm.today());
+    const int idVorgang =
+        Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt();
+    positions.setValue(QStringLiteral("ArtPosNr"), m_dm.MaxArtPosNr(idVorgang) + 10);
+    // Stored at once with its number and date, then open for the user's input.
+    positions.post();
+    positions.edit();
+    EnablePositionControls(true);
+}
+
+void TframeEditVorgangsartikel::EditPosition()
+{
+    CalcPosition();
+    m_dm.tblVorgangsArtikel.edit();
+    EnablePositionControls(true);
+}
+
+void TframeEditVorgangsartikel::SavePosition()
+{
+    CalcPosition();
+    // The amounts just computed are stored with the line, so the totals written on the way back
+    // count them even when the last input was not followed by leaving its field.
+    m_dm.tblVorgangsArtikel.post();
+    EnablePositionControls(false);
+}
+
+void TframeEditVorgangsartikel::DeletePosition()
+{
+    if (AskBox(QStringLiteral("Aktuellen Artikel wirklich entfernen?"), QStringLiteral("Sicherheitsabfrage"),
+               AskYesNoDefaultNo) != AnswerYes)
+        return;
+    // A line item that was never stored is only thrown away; the document's totals follow on the
+    // way back to the list or when the document is saved.
+    m_dm.tblVorgangsArtikel.remove();
+}
+
+void TframeEditVorgangsartikel::BackToVorgangsliste()
+{
+    SavePosition();
+    CalcVorgangSummen();
+    // The document stays in edit; the documents screen is where it is saved.
+    showScreen(m_documents, true);
+    UpdateVorgangsartikelHeader();
+}
+
+void TframeEditVorgangsartikel::focusQuantity()
+{
+    // A tab-like focus selects the whole text once the edit shows it in its editing form.
+    m_menge->setFocus(Qt::TabFocusReason);
+    m_menge->selectAll();
+}
