@@ -36,8 +36,10 @@ TframeEditVorgangsartikel::TframeEditVorgangsartikel(Tdm &dm, QWidget *parent)
     m_splitter->setChildrenCollapsible(false);
     createList();
     createDetails();
+    // The list takes the larger share at first and whatever the window grows by.
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+    m_splitter->setSizes({420, 330});
     contentLayout()->addWidget(m_splitter, 1);
     createBackButton();
 }
