@@ -222,11 +222,19 @@ void Dataset::loadKeys()
     }
     m_keys = std::move(keys);
     m_indexOfKey.clear();
+    m_keyScans = 0;
     m_cache.clear();
 }
 
 int Dataset::indexOfKey(qint64 key) const
 {
+    // A few look-ups scan the keys (fast on a contiguous array); the table of
+    // positions pays off only when a keyset is asked again and again.
+    if (m_indexOfKey.isEmpty() && m_keyScans < 8) {
+        ++m_keyScans;
+        const auto it = std::find(m_keys.cbegin(), m_keys.cend(), key);
+        return it == m_keys.cend() ? -1 : static_cast<int>(it - m_keys.cbegin());
+    }
     if (m_indexOfKey.isEmpty() && !m_keys.isEmpty()) {
         m_indexOfKey.reserve(m_keys.size());
         for (int i = 0; i < m_keys.size(); ++i)
@@ -486,13 +494,11 @@ void Dataset::fetchAround(int row) const
     }
 }
 
-const QVector<QVariant> *Dataset::cachedRow(qint64 key) const
+const QVector<QVariant> *Dataset::cachedRow(int row) const
 {
+    const qint64 key = m_keys.at(row);
     auto it = m_cache.constFind(key);
     if (it == m_cache.constEnd()) {
-        const int row = indexOfKey(key);
-        if (row < 0)
-            return nullptr;
         fetchAround(row);
         it = m_cache.constFind(key);
         if (it == m_cache.constEnd())
@@ -507,7 +513,7 @@ QVariant Dataset::valueAt(int row, int index) const
         return {};
     if (row == m_pos && (m_state == State::Edit))
         return m_buffer.value(index);
-    const QVector<QVariant> *values = cachedRow(m_keys.at(row));
+    const QVector<QVariant> *values = cachedRow(row);
     return values ? values->at(index) : QVariant();
 }
 
@@ -533,7 +539,7 @@ QVariant Dataset::value(const QString &name) const
         return {};
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer.value(i);
-    const QVector<QVariant> *values = cachedRow(m_keys.at(m_pos));
+    const QVector<QVariant> *values = cachedRow(m_pos);
     return values ? values->at(i) : QVariant();
 }
 
@@ -596,7 +602,7 @@ void Dataset::edit()
         append();
         return;
     }
-    const QVector<QVariant> *values = cachedRow(m_keys.at(m_pos));
+    const QVector<QVariant> *values = cachedRow(m_pos);
     if (!values)
         throw DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen gelöscht."));
     m_buffer = *values;
@@ -655,7 +661,7 @@ void Dataset::post()
     }
 
     // Edit: write the changed fields of the row.
-    const QVector<QVariant> *before = cachedRow(m_keys.at(m_pos));
+    const QVector<QVariant> *before = cachedRow(m_pos);
     QStringList sets;
     QVariantList binds;
     for (int i = 0; i < m_fields.size(); ++i) {

@@ -117,7 +117,8 @@ private:
     void setPosition(int index, bool notify = true);
     void setState(State s);
     void fetchAround(int row) const;
-    const QVector<QVariant> *cachedRow(qint64 key) const;
+    // The values of a row of the keyset, read with the rows around it when not cached.
+    const QVector<QVariant> *cachedRow(int row) const;
     // A search that the table's search index answers.
     struct IndexedSearch
     {
@@ -154,6 +155,7 @@ private:
     State m_state = State::Inactive;
     QVector<qint64> m_keys;
     mutable QHash<qint64, int> m_indexOfKey; // built when first needed
+    mutable int m_keyScans = 0;              // look-ups by scanning since the keys were read
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;
