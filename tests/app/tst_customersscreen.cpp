@@ -599,6 +599,13 @@ void TestCustomersScreen::takeOverCopiesTheCustomerIntoTheDocument()
             QCOMPARE(saved(to), customer.value(from).toString());
     }
     QCOMPARE(saved(QStringLiteral("VorgangsKdPostanschrift")), savedAddress);
+
+    // Back on the customers screen the detail fields and their panel height return.
+    QVERIFY(h.click(QStringLiteral("&Kunden")));
+    FIND_CHILD(QWidget, panel, screen(h), QStringLiteral("panelKunden"));
+    QVERIFY(screen(h)->findChild<QGroupBox *>(QStringLiteral("grpKunden"))->isVisible());
+    QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
+    QTRY_COMPARE(panel->height(), TframeKunden::DetailPanelHeight);
 }
 
 int main(int argc, char *argv[])
