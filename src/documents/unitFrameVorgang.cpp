@@ -279,7 +279,7 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     m_grpVorgangsummen = new QGroupBox(group);
     m_grpVorgangsummen->setObjectName(QStringLiteral("grpVorgangsummen"));
     auto *sumLayout = new QGridLayout(m_grpVorgangsummen);
-    int column = 0;
+    int line = 0;
     for (const auto &[caption, field, name] :
          {std::tuple{QStringLiteral("Nettosumme"), QStringLiteral("VorgangsNettosumme"), QStringLiteral("dbedNetto")},
           std::tuple{QStringLiteral("USt"), QStringLiteral("VorgangsUSt"), QStringLiteral("dbedUst")},
@@ -287,13 +287,15 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
         auto *amount = new DbEdit(vorgang, field, m_grpVorgangsummen);
         amount->setObjectName(name);
         amount->setAlignment(Qt::AlignRight);
+        amount->setMinimumWidth(110);
         ControlEnabling::markComputed(amount);
-        sumLayout->addWidget(labelFor(caption, amount, m_grpVorgangsummen), 0, column++);
-        sumLayout->addWidget(amount, 0, column++);
+        sumLayout->addWidget(labelFor(caption, amount, m_grpVorgangsummen), line, 0);
+        sumLayout->addWidget(amount, line++, 1);
     }
     auto *recalc = new QPushButton(QStringLiteral("Vorgang neu berechnen"), m_grpVorgangsummen);
     recalc->setObjectName(QStringLiteral("cmdCalcNew"));
-    sumLayout->addWidget(recalc, 0, column);
+    sumLayout->addWidget(recalc, 0, 2, Qt::AlignTop);
+    sumLayout->setColumnStretch(1, 1);
 
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(m_numberEdit, 1);
@@ -315,7 +317,7 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     layout->addWidget(status, 7, 1);
     layout->itemAtPosition(7, 0)->widget()->hide();
     layout->addWidget(m_grpMahnung, 0, 2, 5, 1);
-    layout->addWidget(m_grpVorgangsummen, 5, 2, 2, 1);
+    layout->addWidget(m_grpVorgangsummen, 5, 2, 3, 1);
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(2, 1);
 
@@ -361,40 +363,46 @@ QWidget *TframeVorgang::createKundendatenTab()
     makeAddress->setObjectName(QStringLiteral("cmdMachPostanschrift"));
 
     // Left: the customer's name and address; right: the ways to reach them and the free fields.
-    auto *layout = new QGridLayout(group);
-    auto row = [&](int line, int column, const QString &caption, std::initializer_list<QWidget *> controls) {
+    auto *left = new QGridLayout;
+    auto *right = new QGridLayout;
+    auto row = [&](QGridLayout *layout, int line, const QString &caption, std::initializer_list<QWidget *> controls) {
         auto *cells = new QHBoxLayout;
         for (QWidget *control : controls)
             cells->addWidget(control, control == *controls.begin() && controls.size() > 2 ? 0 : 1);
-        layout->addWidget(labelFor(caption, *controls.begin(), group), line, column);
-        layout->addLayout(cells, line, column + 1);
+        layout->addWidget(labelFor(caption, *controls.begin(), group), line, 0);
+        layout->addLayout(cells, line, 1);
     };
-    layout->addWidget(choose, 0, 1, Qt::AlignLeft);
-    row(1, 0, QStringLiteral("Firma"), {edit(QStringLiteral("VorgangsKdFirma"))});
-    row(2, 0, QStringLiteral("Abteilung"), {edit(QStringLiteral("VorgangsKdAbteilung"))});
-    row(3, 0, QStringLiteral("Anrede"), {salutation});
-    row(4, 0, QStringLiteral("Vorname / Name"),
+    left->addWidget(choose, 0, 1, Qt::AlignLeft);
+    row(left, 1, QStringLiteral("Firma"), {edit(QStringLiteral("VorgangsKdFirma"))});
+    row(left, 2, QStringLiteral("Abteilung"), {edit(QStringLiteral("VorgangsKdAbteilung"))});
+    row(left, 3, QStringLiteral("Anrede"), {salutation});
+    row(left, 4, QStringLiteral("Vorname / Name"),
         {edit(QStringLiteral("VorgangsKdVorname")), edit(QStringLiteral("VorgangsKdName"))});
-    row(5, 0, QStringLiteral("Strasse / Hausnummer"), {edit(QStringLiteral("VorgangsKdStrasse"))});
+    row(left, 5, QStringLiteral("Strasse / Hausnummer"), {edit(QStringLiteral("VorgangsKdStrasse"))});
     DbEdit *country = edit(QStringLiteral("VorgangsKdLand"));
     country->setMaximumWidth(60);
     DbEdit *postcode = edit(QStringLiteral("VorgangsKdPLZ"));
     postcode->setMaximumWidth(80);
-    row(6, 0, QStringLiteral("Land / PLZ / Ort"), {country, postcode, edit(QStringLiteral("VorgangsKdOrt"))});
-    row(7, 0, QStringLiteral("Postfach"), {edit(QStringLiteral("VorgangsKdPostfach"))});
-    layout->addWidget(labelFor(QStringLiteral("Postanschrift"), address, group), 8, 0, Qt::AlignTop);
-    layout->addWidget(address, 8, 1);
-    layout->addWidget(makeAddress, 9, 1, Qt::AlignLeft);
+    row(left, 6, QStringLiteral("Land / PLZ / Ort"), {country, postcode, edit(QStringLiteral("VorgangsKdOrt"))});
+    row(left, 7, QStringLiteral("Postfach"), {edit(QStringLiteral("VorgangsKdPostfach"))});
+    left->addWidget(labelFor(QStringLiteral("Postanschrift"), address, group), 8, 0, Qt::AlignTop);
+    left->addWidget(address, 8, 1);
+    left->addWidget(makeAddress, 9, 1, Qt::AlignLeft);
+    left->setRowStretch(8, 1);
 
-    row(1, 2, QStringLiteral("Telefon"), {edit(QStringLiteral("VorgangsKdTelefon"))});
-    row(2, 2, QStringLiteral("Fax"), {edit(QStringLiteral("VorgangsKdFax"))});
-    row(3, 2, QStringLiteral("Email"), {edit(QStringLiteral("VorgangsKdEmail"))});
-    row(4, 2, QStringLiteral("Internet"), {edit(QStringLiteral("VorgangsKdInternet"))});
+    row(right, 0, QStringLiteral("Telefon"), {edit(QStringLiteral("VorgangsKdTelefon"))});
+    row(right, 1, QStringLiteral("Fax"), {edit(QStringLiteral("VorgangsKdFax"))});
+    row(right, 2, QStringLiteral("Email"), {edit(QStringLiteral("VorgangsKdEmail"))});
+    row(right, 3, QStringLiteral("Internet"), {edit(QStringLiteral("VorgangsKdInternet"))});
     for (int i = 1; i <= 5; ++i)
-        row(4 + i, 2, QStringLiteral("Freifeld %1").arg(i), {edit(QStringLiteral("VorgangsKdFreifeld%1").arg(i))});
-    row(10, 2, QStringLiteral("UStID"), {edit(QStringLiteral("VorgangsKdUstID"))});
-    layout->setColumnStretch(1, 1);
-    layout->setColumnStretch(3, 1);
+        row(right, 3 + i, QStringLiteral("Freifeld %1").arg(i), {edit(QStringLiteral("VorgangsKdFreifeld%1").arg(i))});
+    row(right, 9, QStringLiteral("UStID"), {edit(QStringLiteral("VorgangsKdUstID"))});
+    right->setRowStretch(10, 1);
+
+    auto *layout = new QHBoxLayout(group);
+    layout->addLayout(left, 1);
+    layout->addSpacing(12);
+    layout->addLayout(right, 1);
 
     connect(choose, &QPushButton::clicked, this, reporting([this] { cmdAuswahlKundeClick(); }));
     connect(makeAddress, &QPushButton::clicked, this, reporting([this] { cmdMachPostanschriftClick(); }));
