@@ -37,6 +37,7 @@ private slots:
     void newDocumentStaysCurrentUnderAFilter();
     void leavingAnExemptionBoxRecalculates();
     void lineItemsOpenOnlyForEditableDocuments();
+    void addressIsMadeFromTheCustomerFields();
 
 private:
     // Stands the document list on the document with this id.
@@ -380,6 +381,26 @@ void TestDocumentsScreen::lineItemsOpenOnlyForEditableDocuments()
     QCOMPARE(h.dm().tblVorgang.state(), Dataset::State::Edit);
     QCOMPARE(screen->pageControl()->currentIndex(), 2);
     QCOMPARE(h.dm().tblVorgangsArtikel.recordCount(), 2);
+}
+
+void TestDocumentsScreen::addressIsMadeFromTheCustomerFields()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(true));
+    TframeVorgang *screen = h.window().frameVorgang();
+    goTo(h, 18);
+    QVERIFY(h.click(QStringLiteral("Vorgang bear&beiten")));
+    screen->pageControl()->setCurrentIndex(1);
+    FIND_CHILD(QLineEdit, firma, screen, QStringLiteral("dbedVorgangsKdFirma"));
+    ScreenTestKit::replaceText(firma, QStringLiteral("Gärtnerei Sonnenhof"));
+    ScreenTestKit::leave(firma);
+    FIND_CHILD(QPushButton, make, screen, QStringLiteral("cmdMachPostanschrift"));
+    QTest::mouseClick(make, Qt::LeftButton);
+    QCOMPARE(h.dm().tblVorgang.state(), Dataset::State::Edit);
+    const QString address = h.dm().tblVorgang.value(QStringLiteral("VorgangsKdPostanschrift")).toString();
+    QVERIFY2(address.startsWith(QStringLiteral("Gärtnerei Sonnenhof\r\n")), qPrintable(address));
+    QVERIFY(h.click(QStringLiteral("Vorgang &speichern")));
+    QCOMPARE(stored(h, QStringLiteral("VorgangsKdPostanschrift"), 18).toString(), address);
 }
 
 int main(int argc, char *argv[])
