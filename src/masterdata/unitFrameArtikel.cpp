@@ -1,5 +1,6 @@
 #include "unitFrameArtikel.h"
 
+#include "DetailPanelSplitter.h"
 #include "MasterDataSearch.h"
 #include "MasterDataTakeOver.h"
 #include "datastore/ErrorReporting.h"
@@ -19,9 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
-#include <algorithm>
 
 TframeArtikel::TframeArtikel(Tdm &dm, QWidget *parent)
     : ScreenFrame(QStringLiteral("frameArtikel"), QStringLiteral("Artikel"), parent)
@@ -31,16 +30,11 @@ TframeArtikel::TframeArtikel(Tdm &dm, QWidget *parent)
     connect(&dm.tblArtikel, &Dataset::afterScroll, this, [this] { EnableArtikelControls(false); });
 
     createFilterBar();
-    m_splitter = new QSplitter(Qt::Vertical, this);
+    QWidget *list = createList();
+    m_splitter = new DetailPanelSplitter(list, createPanel(), this);
     m_splitter->setObjectName(QStringLiteral("splitterArtikel"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->addWidget(createList());
-    m_splitter->addWidget(createPanel());
-    // The list takes what the window gains; the panel keeps its height.
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 0);
     contentLayout()->addWidget(m_splitter, 1);
-    setPanelHeight(DetailPanelHeight);
+    m_splitter->setPanelHeight(DetailPanelHeight);
     EnableArtikelControls(false);
 }
 
@@ -199,14 +193,6 @@ void TframeArtikel::createDetailFields()
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
 }
 
-void TframeArtikel::setPanelHeight(int height)
-{
-    // The splitter gives the list whatever the panel does not take.
-    const int total = m_splitter->height();
-    const int handle = m_splitter->handleWidth();
-    m_splitter->setSizes({std::max(total - height - handle, 1), height});
-}
-
 void TframeArtikel::EnableArtikelControls(bool enabled)
 {
     // The group itself follows too; the article id (tag 1) stays disabled.
@@ -222,15 +208,8 @@ void TframeArtikel::SetTakeArtikelMode(bool on)
     m_navigator->setVisible(!on);
     m_takeGroup->setVisible(on);
     m_takeMode = on;
-    m_splitter->handle(1)->setVisible(!on);
-    if (on) {
-        // Only the take-over button remains below the list.
-        m_panel->setFixedHeight(m_takeGroup->sizeHint().height());
-    } else {
-        m_panel->setMinimumHeight(0);
-        m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
-        setPanelHeight(DetailPanelHeight);
-    }
+    // In take-over mode only the take-over button remains below the list.
+    m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : DetailPanelHeight);
     emit takeModeChanged(on);
 }
 

@@ -3,10 +3,10 @@
 #include "widgets/ScreenFrame.h"
 
 class DbGrid;
+class DetailPanelSplitter;
 class DbNavigator;
 class QGroupBox;
 class QLineEdit;
-class QSplitter;
 class TframeEditVorgangsartikel;
 class Tdm;
 enum class NavigatorButton;
@@ -53,7 +53,6 @@ private:
     QWidget *createList();
     QWidget *createPanel();
     void createDetailFields();
-    void setPanelHeight(int height);
 
     bool dbnavArtikelBeforeAction(NavigatorButton button);
     void dbgridArtikelDblClick();
@@ -67,7 +66,7 @@ private:
     bool m_takeMode = false;
 
     QLineEdit *m_search = nullptr;
-    QSplitter *m_splitter = nullptr;
+    DetailPanelSplitter *m_splitter = nullptr;
     DbGrid *m_grid = nullptr;
     DbNavigator *m_navigator = nullptr;
     QWidget *m_panel = nullptr;

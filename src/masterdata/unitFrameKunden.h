@@ -3,11 +3,11 @@
 #include "widgets/ScreenFrame.h"
 
 class DbGrid;
+class DetailPanelSplitter;
 class DbNavigator;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QSplitter;
 class TframeVorgang;
 class Tdm;
 enum class NavigatorButton;
@@ -52,7 +52,6 @@ private:
     QWidget *createList();
     QWidget *createPanel();
     void createDetailFields();
-    void setPanelHeight(int height);
 
     bool dbnavKundenBeforeAction(NavigatorButton button);
     void dbgridKundenDblClick();
@@ -67,7 +66,7 @@ private:
     bool m_takeMode = false;
 
     QLineEdit *m_search = nullptr;
-    QSplitter *m_splitter = nullptr;
+    DetailPanelSplitter *m_splitter = nullptr;
     DbGrid *m_grid = nullptr;
     DbNavigator *m_navigator = nullptr;
     QWidget *m_panel = nullptr;

@@ -190,8 +190,11 @@ void TestArticlesScreen::layoutAndTakeOverMode()
     chooseFromLineItem(h);
     QVERIFY(frame->takeMode());
     QVERIFY(!details->isVisible() && !navigator->isVisible() && takeGroup->isVisible());
-    QVERIFY(!splitter->handle(1)->isVisible());
     QTRY_COMPARE(panel->height(), takeGroup->height());
+    // The list takes the room the detail fields leave, and the handle stays hidden after the layout ran.
+    FIND_CHILD(QGroupBox, listGroup, frame, QStringLiteral("grpArtikelList"));
+    QTRY_COMPARE(listGroup->height() + panel->height(), splitter->height());
+    QVERIFY(!splitter->handle(1)->isVisible());
     QVERIFY(!h.visibleGroups().contains(QStringLiteral("barActionArtikel")));
     QTRY_VERIFY(qAbs(take->geometry().center().x() - takeGroup->width() / 2) <= 1);
 
