@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
         return 1;
     TfrmMain &window = startup.mainWindow();
     window.resize(1366, 860);
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
     Tdm &dm = startup.dm();
     int failures = 0;
     auto save = [&](const QString &name) {

@@ -505,8 +505,9 @@ bool TframeVorgang::ApplyVorgangFilter(const QString &searchText, int yearIndex)
     Dataset &vorgang = m_dm.tblVorgang;
     const std::optional<DatasetFilter> filter = VorgangFilter(searchText, yearIndex, years, m_dm.today());
     if (!filter) {
-        vorgang.setFilter(DatasetFilter());
+        // Filtering off first: the list is read once, not once per step.
         vorgang.setFiltered(false);
+        vorgang.setFilter(DatasetFilter());
         return false;
     }
     vorgang.setFilter(*filter);
@@ -565,8 +566,8 @@ void TframeVorgang::liftFilterForNewDocument()
         m_search->clear();
     }
     m_years->setCurrentIndex(0);
-    m_dm.tblVorgang.setFilter(DatasetFilter());
     m_dm.tblVorgang.setFiltered(false);
+    m_dm.tblVorgang.setFilter(DatasetFilter());
     m_search->setPlaceholderText(QStringLiteral("Filter aufgehoben: der neue Vorgang wird angezeigt"));
 }
 
