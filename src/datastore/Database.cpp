@@ -89,6 +89,10 @@ void Database::open(const QString &path)
         // Lists and searches read the same pages again and again: keep up to
         // 64 MB of them in the program's own cache.
         execute(QStringLiteral("PRAGMA cache_size=-65536"));
+        // Pages are read straight from the mapped file rather than copied by a
+        // system call each: re-sorts and short searches read whole indexes.
+        // Writes still go through the journal as before.
+        execute(QStringLiteral("PRAGMA mmap_size=1073741824"));
     } catch (const DatabaseError &error) {
         close();
         throw DatabaseError(QStringLiteral("Die Datenbank \"") + path +
