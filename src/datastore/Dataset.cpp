@@ -187,7 +187,11 @@ QString Dataset::orderClause() const
     QStringList terms;
     for (const SortTerm &t : m_sort.terms())
         terms.append(quoted(field(t.field)->name) + (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
-    terms.append(quoted(keyField()) + QStringLiteral(" ASC"));
+    // Rows with equal values keep the key order, in the direction of the last
+    // term: a descending sort then reads its index backwards instead of
+    // sorting all rows again.
+    const bool descending = !m_sort.terms().isEmpty() && m_sort.terms().constLast().descending;
+    terms.append(quoted(keyField()) + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
