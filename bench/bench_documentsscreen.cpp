@@ -1,5 +1,5 @@
 // Measures the documents screen on a generated database, offscreen:
-//   bench_documentsscreen <folder holding Belvaro.db> [repetitions]
+//   bench_documentsscreen <folder holding Belvaro.db> [repetitions] [part of a measurement's name]
 // Each measurement includes the repaint of what changed on the screen.
 // Prints the median and the slowest of each measurement in milliseconds.
 
@@ -22,10 +22,13 @@
 namespace {
 
 QTextStream out(stdout);
+QString only; // runs only the measurements whose name holds this text
 
 // Runs prepare (not timed) and work (timed) `times` times; prints median and slowest.
 void measure(const QString &what, int times, const std::function<void()> &prepare, const std::function<void()> &work)
 {
+    if (!what.contains(only))
+        return;
     std::vector<double> ms;
     for (int i = 0; i < times; ++i) {
         prepare();
@@ -79,6 +82,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int times = args.size() > 2 ? args.at(2).toInt() : 15;
+    only = args.size() > 3 ? args.at(3) : QString();
     qputenv("BELVARO_DATA_DIR", QFile::encodeName(args.at(1)));
     QuietDialogs dialogs;
     setDialogService(&dialogs);
@@ -91,16 +95,18 @@ int main(int argc, char *argv[])
     out << "documents " << dm.tblVorgang.recordCount() << Qt::endl;
 
     std::unique_ptr<TframeVorgang> screen;
+    const auto open = [&] {
+        screen = std::make_unique<TframeVorgang>(dm);
+        screen->EnableVorgangControls(false);
+        screen->fillYearList();
+        screen->resize(1280, 860);
+        screen->show();
+        paint(screen.get());
+    };
     measure(
-        QStringLiteral("screen created, shown and painted"), times, [&] { screen.reset(); },
-        [&] {
-            screen = std::make_unique<TframeVorgang>(dm);
-            screen->EnableVorgangControls(false);
-            screen->fillYearList();
-            screen->resize(1280, 860);
-            screen->show();
-            paint(screen.get());
-        });
+        QStringLiteral("screen created, shown and painted"), times, [&] { screen.reset(); }, open);
+    if (!screen)
+        open();
     QLineEdit *search = screen->searchEdit();
     auto *grid = screen->findChild<DbGrid *>(QStringLiteral("dbgridVorgang"));
 
