@@ -6,6 +6,7 @@
 #include "masterdata/unitFrameArtikel.h"
 #include "support/DialogService.h"
 #include "unitFrameVorgang.h"
+#include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
 #include "widgets/DbDateEdit.h"
 #include "widgets/DbEdit.h"
@@ -236,14 +237,8 @@ void TframeEditVorgangsartikel::createBackButton()
 {
     m_backGroup = new QGroupBox(this);
     m_backGroup->setObjectName(QStringLiteral("grpBackToVorgang"));
-    m_back = new QPushButton(QStringLiteral("Zurück zur Vorgangsliste"), m_backGroup);
-    m_back->setObjectName(QStringLiteral("cmdBackToVorgang"));
-    m_back->setMinimumWidth(200);
-    // The stretches on both sides keep the button in the middle whatever the width.
-    auto *layout = new QHBoxLayout(m_backGroup);
-    layout->addStretch(1);
-    layout->addWidget(m_back);
-    layout->addStretch(1);
+    m_back =
+        addCentredButton(m_backGroup, QStringLiteral("cmdBackToVorgang"), QStringLiteral("Zurück zur Vorgangsliste"));
     contentLayout()->addWidget(m_backGroup);
     connect(m_back, &QPushButton::clicked, this, [this] { RunReportingErrors([this] { BackToVorgangsliste(); }); });
 }

@@ -8,6 +8,7 @@
 #include "support/DialogService.h"
 #include "unitFrameEditVorgangsartikel.h"
 #include "unitSelectVorgangsart.h"
+#include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
 #include "widgets/DbCheckBox.h"
 #include "widgets/DbDateEdit.h"
@@ -39,6 +40,30 @@ QLabel *labelFor(const QString &caption, QWidget *control, QWidget *parent)
     auto *label = new QLabel(caption, parent);
     label->setBuddy(control);
     return label;
+}
+
+// A document total with its label: computed, never typed.
+struct TotalField
+{
+    QLabel *label;
+    DbEdit *amount;
+};
+
+// Net, VAT and gross of the document, named prefix + "Netto", "Ust", "Brutto".
+QList<TotalField> totalFields(Dataset *vorgang, const QString &prefix, QWidget *parent)
+{
+    QList<TotalField> fields;
+    for (const auto &[caption, field] : {std::pair{"Nettosumme", "VorgangsNettosumme"}, std::pair{"USt", "VorgangsUSt"},
+                                         std::pair{"Bruttosumme", "VorgangsBrutto"}}) {
+        auto *amount = new DbEdit(vorgang, QString::fromLatin1(field), parent);
+        amount->setAlignment(Qt::AlignRight);
+        ControlEnabling::markComputed(amount);
+        fields.append({labelFor(QString::fromLatin1(caption), amount, parent), amount});
+    }
+    fields[0].amount->setObjectName(prefix + QStringLiteral("Netto"));
+    fields[1].amount->setObjectName(prefix + QStringLiteral("Ust"));
+    fields[2].amount->setObjectName(prefix + QStringLiteral("Brutto"));
+    return fields;
 }
 
 // Runs a handler of the screen, showing a refused store in the error box.
@@ -280,17 +305,10 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     m_grpVorgangsummen->setObjectName(QStringLiteral("grpVorgangsummen"));
     auto *sumLayout = new QGridLayout(m_grpVorgangsummen);
     int line = 0;
-    for (const auto &[caption, field, name] :
-         {std::tuple{QStringLiteral("Nettosumme"), QStringLiteral("VorgangsNettosumme"), QStringLiteral("dbedNetto")},
-          std::tuple{QStringLiteral("USt"), QStringLiteral("VorgangsUSt"), QStringLiteral("dbedUst")},
-          std::tuple{QStringLiteral("Bruttosumme"), QStringLiteral("VorgangsBrutto"), QStringLiteral("dbedBrutto")}}) {
-        auto *amount = new DbEdit(vorgang, field, m_grpVorgangsummen);
-        amount->setObjectName(name);
-        amount->setAlignment(Qt::AlignRight);
-        amount->setMinimumWidth(110);
-        ControlEnabling::markComputed(amount);
-        sumLayout->addWidget(labelFor(caption, amount, m_grpVorgangsummen), line, 0);
-        sumLayout->addWidget(amount, line++, 1);
+    for (const TotalField &total : totalFields(vorgang, QStringLiteral("dbed"), m_grpVorgangsummen)) {
+        total.amount->setMinimumWidth(110);
+        sumLayout->addWidget(total.label, line, 0);
+        sumLayout->addWidget(total.amount, line++, 1);
     }
     auto *recalc = new QPushButton(QStringLiteral("Vorgang neu berechnen"), m_grpVorgangsummen);
     recalc->setObjectName(QStringLiteral("cmdCalcNew"));
@@ -419,18 +437,9 @@ QWidget *TframeVorgang::createArtikeldatenTab()
 
     // The document's totals above its line items; computed, never typed.
     auto *totals = new QHBoxLayout;
-    for (const auto &[caption, field, name] :
-         {std::tuple{QStringLiteral("Nettosumme"), QStringLiteral("VorgangsNettosumme"),
-                     QStringLiteral("dbedArtikelNetto")},
-          std::tuple{QStringLiteral("USt"), QStringLiteral("VorgangsUSt"), QStringLiteral("dbedArtikelUst")},
-          std::tuple{QStringLiteral("Bruttosumme"), QStringLiteral("VorgangsBrutto"),
-                     QStringLiteral("dbedArtikelBrutto")}}) {
-        auto *amount = new DbEdit(&m_dm.tblVorgang, field, page);
-        amount->setObjectName(name);
-        amount->setAlignment(Qt::AlignRight);
-        ControlEnabling::markComputed(amount);
-        totals->addWidget(labelFor(caption, amount, page));
-        totals->addWidget(amount, 1);
+    for (const TotalField &total : totalFields(&m_dm.tblVorgang, QStringLiteral("dbedArtikel"), page)) {
+        totals->addWidget(total.label);
+        totals->addWidget(total.amount, 1);
     }
 
     m_grpVorgangsartikelliste = new QWidget(page);
@@ -460,14 +469,9 @@ QWidget *TframeVorgang::createArtikeldatenTab()
 
     m_grpEditVorgangsartikel = new QGroupBox(m_grpVorgangsartikelliste);
     m_grpEditVorgangsartikel->setObjectName(QStringLiteral("grpEditVorgangsartikel"));
-    auto *open = new QPushButton(QStringLiteral("Vorgangsartikelliste bearbeiten"), m_grpEditVorgangsartikel);
-    open->setObjectName(QStringLiteral("cmdEditVorgangsartikel"));
+    QPushButton *open = addCentredButton(m_grpEditVorgangsartikel, QStringLiteral("cmdEditVorgangsartikel"),
+                                         QStringLiteral("Vorgangsartikelliste bearbeiten"));
     connect(open, &QPushButton::clicked, this, reporting([this] { OpenVorgangsartikel(); }));
-    // Stretch on both sides keeps the button in the middle however wide the screen is.
-    auto *buttonRow = new QHBoxLayout(m_grpEditVorgangsartikel);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(open);
-    buttonRow->addStretch(1);
 
     auto *listLayout = new QVBoxLayout(m_grpVorgangsartikelliste);
     listLayout->setContentsMargins(0, 0, 0, 0);

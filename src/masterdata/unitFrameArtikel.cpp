@@ -7,6 +7,7 @@
 #include "datastore/Tdm.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "support/DialogService.h"
+#include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
 #include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
@@ -99,15 +100,9 @@ QWidget *TframeArtikel::createPanel()
 
     m_takeGroup = new QGroupBox(m_panel);
     m_takeGroup->setObjectName(QStringLiteral("grpTakeArtikel"));
-    auto *take = new QPushButton(QStringLiteral("Artikel übernehmen"), m_takeGroup);
-    take->setObjectName(QStringLiteral("cmdTakeArtikel"));
-    take->setMinimumWidth(200);
+    QPushButton *take =
+        addCentredButton(m_takeGroup, QStringLiteral("cmdTakeArtikel"), QStringLiteral("Artikel übernehmen"));
     connect(take, &QPushButton::clicked, this, [this] { cmdTakeArtikelClick(); });
-    // The stretches on both sides keep the button centred in its group at every width.
-    auto *takeLayout = new QHBoxLayout(m_takeGroup);
-    takeLayout->addStretch(1);
-    takeLayout->addWidget(take);
-    takeLayout->addStretch(1);
     layout->addWidget(m_takeGroup);
     m_takeGroup->hide();
     return m_panel;

@@ -7,6 +7,7 @@
 #include "datastore/Tdm.h"
 #include "documents/unitFrameVorgang.h"
 #include "support/DialogService.h"
+#include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
 #include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
@@ -98,15 +99,9 @@ QWidget *TframeKunden::createPanel()
 
     m_takeGroup = new QGroupBox(m_panel);
     m_takeGroup->setObjectName(QStringLiteral("grpTakeKunde"));
-    auto *take = new QPushButton(QStringLiteral("Kunden übernehmen"), m_takeGroup);
-    take->setObjectName(QStringLiteral("cmdTakeKunde"));
-    take->setMinimumWidth(200);
+    QPushButton *take =
+        addCentredButton(m_takeGroup, QStringLiteral("cmdTakeKunde"), QStringLiteral("Kunden übernehmen"));
     connect(take, &QPushButton::clicked, this, [this] { cmdTakeKundeClick(); });
-    // The stretches on both sides keep the button centred in its group at every width.
-    auto *takeLayout = new QHBoxLayout(m_takeGroup);
-    takeLayout->addStretch(1);
-    takeLayout->addWidget(take);
-    takeLayout->addStretch(1);
     layout->addWidget(m_takeGroup);
     m_takeGroup->hide();
     return m_panel;
