@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -79,20 +80,66 @@ inline unsigned char foldedByte(const unsigned char *s, int k)
     return c;
 }
 
+// Whether the folded needle stands at position i of the text.
+inline bool matchesAt(const unsigned char *hay, int i, const std::string &needle)
+{
+    const int m = static_cast<int>(needle.size());
+    for (int j = 0; j < m; ++j) {
+        if (foldedByte(hay, i + j) != static_cast<unsigned char>(needle[size_t(j)]))
+            return false;
+    }
+    return true;
+}
+
 // Searches folded bytes. A match can only start where a character starts: the
-// needle's first byte is never a continuation byte.
+// needle's first byte is never a continuation byte. Candidates are found with
+// memchr on a byte that folding leaves alone (a lead byte of the needle), or on
+// both cases of its first letter, so most of the text is passed over at memchr's
+// speed rather than byte by byte.
 bool containsLatin1(const unsigned char *hay, int n, const std::string &needle)
 {
     const int m = static_cast<int>(needle.size());
-    const auto first = static_cast<unsigned char>(needle[0]);
-    for (int i = 0; i + m <= n; ++i) {
-        if (foldedByte(hay, i) != first)
+    if (m == 0)
+        return true;
+    const int last = n - m; // the last position a match can start at
+    if (last < 0)
+        return false;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(needle.data());
+
+    // A lead byte of a multi-byte character is the same in both cases.
+    for (int k = 0; k < m; ++k) {
+        if (bytes[k] < 0xC0)
             continue;
-        int j = 1;
-        while (j < m && foldedByte(hay, i + j) == static_cast<unsigned char>(needle[size_t(j)]))
-            ++j;
-        if (j == m)
+        const unsigned char *from = hay + k;
+        const unsigned char *end = hay + last + k + 1;
+        while (from < end) {
+            const auto *p = static_cast<const unsigned char *>(memchr(from, bytes[k], size_t(end - from)));
+            if (!p)
+                return false;
+            if (matchesAt(hay, int(p - hay) - k, needle))
+                return true;
+            from = p + 1;
+        }
+        return false;
+    }
+
+    // ASCII needle: its first byte in either case.
+    const unsigned char lower = bytes[0];
+    const unsigned char upper =
+        (lower >= 'a' && lower <= 'z') ? static_cast<unsigned char>(lower - ('a' - 'A')) : lower;
+    const unsigned char *end = hay + last + 1;
+    const unsigned char *nextLower = static_cast<const unsigned char *>(memchr(hay, lower, size_t(end - hay)));
+    const unsigned char *nextUpper =
+        upper == lower ? nullptr : static_cast<const unsigned char *>(memchr(hay, upper, size_t(end - hay)));
+    while (nextLower || nextUpper) {
+        const bool takeLower = nextLower && (!nextUpper || nextLower < nextUpper);
+        const unsigned char *p = takeLower ? nextLower : nextUpper;
+        if (matchesAt(hay, int(p - hay), needle))
             return true;
+        const unsigned char wanted = takeLower ? lower : upper;
+        const auto *next =
+            p + 1 < end ? static_cast<const unsigned char *>(memchr(p + 1, wanted, size_t(end - p - 1))) : nullptr;
+        (takeLower ? nextLower : nextUpper) = next;
     }
     return false;
 }

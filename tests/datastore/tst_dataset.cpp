@@ -218,6 +218,11 @@ void TestDataset::searchMatchesLiteralSubstring_data()
     QTest::addRow("fts syntax") << QStringLiteral("NEAR(a b)") << QStringList{};
     QTest::addRow("field not searched") << QStringLiteral("XY") << QStringList{};
     QTest::addRow("blank inside") << QStringLiteral("& S") << QStringList{QStringLiteral("MÜLLER & Söhne")};
+    QTest::addRow("capital umlaut first") << QStringLiteral("Üll") << mueller;
+    QTest::addRow("umlaut after a capital") << QStringLiteral("MÜ") << mueller;
+    QTest::addRow("umlaut at the end") << QStringLiteral("bÄ") << QStringList{QStringLiteral("Bäckerei Müller")};
+    QTest::addRow("capital and small letters mixed")
+        << QStringLiteral("sÖHNE") << QStringList{QStringLiteral("MÜLLER & Söhne")};
 }
 
 void TestDataset::searchMatchesLiteralSubstring()
