@@ -111,8 +111,9 @@ int main(int argc, char *argv[])
     auto *grid = screen->findChild<DbGrid *>(QStringLiteral("dbgridVorgang"));
 
     // The last keystroke of a search text, the ones before it typed untimed.
-    for (const QString &text : {QStringLiteral("m"), QStringLiteral("mü"), QStringLiteral("mül"),
-                                QStringLiteral("schmi"), QStringLiteral("str"), QStringLiteral("er")}) {
+    for (const QString &text :
+         {QStringLiteral("m"), QStringLiteral("e"), QStringLiteral("ü"), QStringLiteral("qx"), QStringLiteral("mü"),
+          QStringLiteral("mül"), QStringLiteral("schmi"), QStringLiteral("str"), QStringLiteral("er")}) {
         measure(
             QStringLiteral("keystroke making \"%1\"").arg(text), times,
             [&] {
