@@ -75,45 +75,17 @@ void TframeEditVorgangsartikel::createList()
     });
 
     // Insert, delete, edit and post are the screen's own operations; cancel throws the pending
-    // changes away after the fields were closed.
+    // changes away, then closes the fields.
     m_navigator = new DbNavigator(&m_dm.tblVorgangsArtikel, m_listGroup);
     m_navigator->setObjectName(QStringLiteral("dbnavVorgangsArtikel"));
-    m_navigator->setBeforeAction([this](NavigatorButton button) {
-        std::function<void()> operation;
-        bool suppress = true;
-        switch (button) {
-        case NavigatorButton::Insert:
-            operation = [this] {
-                NewPosition();
-            };
-            break;
-        case NavigatorButton::Delete:
-            operation = [this] {
-                DeletePosition();
-            };
-            break;
-        case NavigatorButton::Edit:
-            operation = [this] {
-                EditPosition();
-            };
-            break;
-        case NavigatorButton::Post:
-            operation = [this] {
-                SavePosition();
-            };
-            break;
-        case NavigatorButton::Cancel:
-            operation = [this] {
-                EnablePositionControls(false);
-            };
-            suppress = false;
-            break;
-        default:
-            return false;
-        }
-        RunReportingErrors(operation);
-        return suppress;
-    });
+    m_navigator->setOperations({.insert = [this] { NewPosition(); },
+                                .remove = [this] { DeletePosition(); },
+                                .edit = [this] { EditPosition(); },
+                                .post = [this] { SavePosition(); },
+                                .cancelled =
+                                    [this] {
+                                        EnablePositionControls(false);
+                                    }});
 
     auto *layout = new QVBoxLayout(m_listGroup);
     layout->addWidget(m_grid, 1);

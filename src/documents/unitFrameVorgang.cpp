@@ -194,46 +194,15 @@ QWidget *TframeVorgang::createListArea()
     // The navigator's insert, delete, edit, post and cancel are the screen's own operations.
     auto *navigator = new DbNavigator(&m_dm.tblVorgang, area);
     navigator->setObjectName(QStringLiteral("dbnavVorgang"));
-    navigator->setBeforeAction([this](NavigatorButton button) {
-        std::function<void()> operation;
-        switch (button) {
-        case NavigatorButton::Insert:
-            operation = [this] {
-                NewVorgang();
-            };
-            break;
-        case NavigatorButton::Edit:
-            operation = [this] {
-                EditVorgang();
-            };
-            break;
-        case NavigatorButton::Post:
-            operation = [this] {
-                SaveVorgang();
-            };
-            break;
-        case NavigatorButton::Delete:
-            operation = [this] {
-                DeleteVorgang();
-            };
-            break;
-        case NavigatorButton::Cancel:
-            operation = [this] {
-                m_dm.tblVorgang.cancel();
-                EnableVorgangControls(false);
-            };
-            break;
-        case NavigatorButton::Refresh:
-            operation = [this] {
-                RefreshVorgang();
-            };
-            break;
-        default:
-            return false;
-        }
-        RunReportingErrors(operation);
-        return true;
-    });
+    navigator->setOperations({.insert = [this] { NewVorgang(); },
+                              .remove = [this] { DeleteVorgang(); },
+                              .edit = [this] { EditVorgang(); },
+                              .post = [this] { SaveVorgang(); },
+                              .cancelled = [this] { EnableVorgangControls(false); },
+                              .refresh =
+                                  [this] {
+                                      RefreshVorgang();
+                                  }});
 
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);

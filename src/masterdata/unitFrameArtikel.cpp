@@ -78,7 +78,14 @@ QWidget *TframeArtikel::createList()
 
     m_navigator = new DbNavigator(&m_dm.tblArtikel, group);
     m_navigator->setObjectName(QStringLiteral("dbnavArtikel"));
-    m_navigator->setBeforeAction([this](NavigatorButton button) { return dbnavArtikelBeforeAction(button); });
+    m_navigator->setOperations({.insert = [this] { NewArtikel(); },
+                                .remove = [this] { DeleteArtikel(); },
+                                .edit = [this] { EditArtikel(); },
+                                .post = [this] { SaveArtikel(); },
+                                .cancelled =
+                                    [this] {
+                                        EnableArtikelControls(false);
+                                    }});
 
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(m_grid, 1);
@@ -262,43 +269,6 @@ bool TframeArtikel::ApplyArtikelFilter(const QString &searchText)
         dialogs().showMessage(QStringLiteral("Es wurden keine Artikel gefunden."));
         return false;
     }
-    return true;
-}
-
-bool TframeArtikel::dbnavArtikelBeforeAction(NavigatorButton button)
-{
-    std::function<void()> operation;
-    switch (button) {
-    case NavigatorButton::Insert:
-        operation = [this] {
-            NewArtikel();
-        };
-        break;
-    case NavigatorButton::Delete:
-        operation = [this] {
-            DeleteArtikel();
-        };
-        break;
-    case NavigatorButton::Edit:
-        operation = [this] {
-            EditArtikel();
-        };
-        break;
-    case NavigatorButton::Post:
-        operation = [this] {
-            SaveArtikel();
-        };
-        break;
-    case NavigatorButton::Cancel:
-        operation = [this] {
-            EnableArtikelControls(false);
-            m_dm.tblArtikel.cancel();
-        };
-        break;
-    default:
-        return false; // moving and refreshing are the navigator's own
-    }
-    RunReportingErrors(operation);
     return true;
 }
 

@@ -54,7 +54,6 @@ private:
     QWidget *createPanel();
     void createDetailFields();
 
-    bool dbnavArtikelBeforeAction(NavigatorButton button);
     void dbgridArtikelDblClick();
     void dbgridArtikelTitleClick(const QString &field);
     void cmdTakeArtikelClick();

@@ -77,7 +77,14 @@ QWidget *TframeKunden::createList()
 
     m_navigator = new DbNavigator(&m_dm.tblKunden, group);
     m_navigator->setObjectName(QStringLiteral("dbnavKunden"));
-    m_navigator->setBeforeAction([this](NavigatorButton button) { return dbnavKundenBeforeAction(button); });
+    m_navigator->setOperations({.insert = [this] { NewKunde(); },
+                                .remove = [this] { DeleteKunde(); },
+                                .edit = [this] { EditKunde(); },
+                                .post = [this] { SaveKunde(); },
+                                .cancelled =
+                                    [this] {
+                                        EnableKundenControls(false);
+                                    }});
 
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(m_grid, 1);
@@ -279,43 +286,6 @@ bool TframeKunden::ApplyKundenFilter(const QString &searchText)
         dialogs().showMessage(QStringLiteral("Es wurden keine Kunden gefunden."));
         return false;
     }
-    return true;
-}
-
-bool TframeKunden::dbnavKundenBeforeAction(NavigatorButton button)
-{
-    std::function<void()> operation;
-    switch (button) {
-    case NavigatorButton::Insert:
-        operation = [this] {
-            NewKunde();
-        };
-        break;
-    case NavigatorButton::Delete:
-        operation = [this] {
-            DeleteKunde();
-        };
-        break;
-    case NavigatorButton::Edit:
-        operation = [this] {
-            EditKunde();
-        };
-        break;
-    case NavigatorButton::Post:
-        operation = [this] {
-            SaveKunde();
-        };
-        break;
-    case NavigatorButton::Cancel:
-        operation = [this] {
-            EnableKundenControls(false);
-            m_dm.tblKunden.cancel();
-        };
-        break;
-    default:
-        return false; // moving and refreshing are the navigator's own
-    }
-    RunReportingErrors(operation);
     return true;
 }
 

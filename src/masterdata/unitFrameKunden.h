@@ -53,7 +53,6 @@ private:
     QWidget *createPanel();
     void createDetailFields();
 
-    bool dbnavKundenBeforeAction(NavigatorButton button);
     void dbgridKundenDblClick();
     void dbgridKundenTitleClick(const QString &field);
     void cmdMachPostanschriftClick();

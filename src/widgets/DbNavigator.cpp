@@ -1,6 +1,7 @@
 #include "DbNavigator.h"
 
 #include "datastore/Dataset.h"
+#include "datastore/ErrorReporting.h"
 #include "support/DialogService.h"
 
 #include <QEvent>
@@ -228,6 +229,44 @@ void DbNavigator::run(NavigatorButton which)
     }
     updateButtons();
     emit buttonClicked(which);
+}
+
+void DbNavigator::setOperations(Operations operations)
+{
+    setBeforeAction([this, ops = std::move(operations)](NavigatorButton which) {
+        std::function<void()> operation;
+        switch (which) {
+        case NavigatorButton::Insert:
+            operation = ops.insert;
+            break;
+        case NavigatorButton::Delete:
+            operation = ops.remove;
+            break;
+        case NavigatorButton::Edit:
+            operation = ops.edit;
+            break;
+        case NavigatorButton::Post:
+            operation = ops.post;
+            break;
+        case NavigatorButton::Cancel:
+            operation = [this, cancelled = ops.cancelled] {
+                if (m_dataset)
+                    m_dataset->cancel();
+                if (cancelled)
+                    cancelled();
+            };
+            break;
+        case NavigatorButton::Refresh:
+            operation = ops.refresh;
+            break;
+        default:
+            break;
+        }
+        if (!operation)
+            return false;
+        RunReportingErrors(operation);
+        return true;
+    });
 }
 
 void DbNavigator::updateIcons()

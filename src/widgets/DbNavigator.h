@@ -26,6 +26,24 @@ public:
 
     Dataset *dataset() const { return m_dataset; }
     void setBeforeAction(BeforeAction hook) { m_beforeAction = std::move(hook); }
+
+    // A screen's own operations for the editing buttons.
+    struct Operations
+    {
+        std::function<void()> insert = {};
+        std::function<void()> remove = {};
+        std::function<void()> edit = {};
+        std::function<void()> post = {};
+        // Runs after the pending changes of the row were thrown away.
+        std::function<void()> cancelled = {};
+        // Replaces the navigator's own re-read when set.
+        std::function<void()> refresh = {};
+    };
+    // Insert, delete, edit and post run the screen's operations instead of the
+    // navigator's own; cancel throws the changes away first and then runs
+    // `cancelled`, so leaving a field on the way cannot store what is being
+    // discarded. Errors go to the error box. Moving stays the navigator's.
+    void setOperations(Operations operations);
     QToolButton *button(NavigatorButton which) const;
     static QList<NavigatorButton> allButtons();
     // The object name of a button, "navFirst" to "navRefresh".

@@ -32,6 +32,7 @@ private slots:
     void deleteAsksAndDeletesOnlyOnYes_data();
     void deleteAsksAndDeletesOnlyOnYes();
     void hookRunsTheScreensOperation();
+    void operationsTableRunsTheScreensOperations();
 
 private:
     void makeNavigator();
@@ -241,6 +242,50 @@ void TestDbNavigator::hookRunsTheScreensOperation()
     QCOMPARE(seen, (QList<NavigatorButton>{NavigatorButton::Delete, NavigatorButton::Insert, NavigatorButton::Edit,
                                            NavigatorButton::Post, NavigatorButton::Cancel, NavigatorButton::Next}));
     QVERIFY(m_data->scalar(u"SELECT count(*) FROM tblKunden WHERE Ort IS NOT NULL"_s).toInt() == 0);
+}
+
+void TestDbNavigator::operationsTableRunsTheScreensOperations()
+{
+    ScriptedDialogScope dialogs;
+    makeNavigator();
+    QStringList ran;
+    Dataset::State stateWhenCancelled = Dataset::State::Inactive;
+    QString firmaWhenCancelled;
+    m_nav->setOperations({.insert = [&] { ran.append(u"insert"_s); },
+                          .remove = [&] { ran.append(u"remove"_s); },
+                          .edit =
+                              [&] {
+                                  ran.append(u"edit"_s);
+                                  m_ds->edit();
+                              },
+                          .post = [&] { ran.append(u"post"_s); },
+                          .cancelled =
+                              [&] {
+                                  ran.append(u"cancelled"_s);
+                                  stateWhenCancelled = m_ds->state();
+                                  firmaWhenCancelled = m_ds->value(u"Firma"_s).toString();
+                              }});
+    click(u"navInsert"_s);
+    click(u"navDelete"_s);
+    QCOMPARE(customers(), 3); // neither appended nor asked nor deleted
+    QCOMPARE(dialogs->calls().size(), 0);
+
+    click(u"navEdit"_s);
+    m_ds->setValue(u"Firma"_s, u"Verworfen GmbH"_s);
+    click(u"navPost"_s);
+    QCOMPARE(m_ds->state(), Dataset::State::Edit); // the screen's save decides
+    // Cancel throws the change away before the screen hears of it.
+    click(u"navCancel"_s);
+    QCOMPARE(stateWhenCancelled, Dataset::State::Browse);
+    QCOMPARE(firmaWhenCancelled, u"Anton KG"_s);
+    QCOMPARE(ran, QStringList({u"insert"_s, u"remove"_s, u"edit"_s, u"post"_s, u"cancelled"_s}));
+
+    // Without an operation a button does its own work.
+    click(u"navNext"_s);
+    QCOMPARE(m_ds->currentIndex(), 1);
+    m_data->db.execute(u"INSERT INTO tblKunden (Firma) VALUES ('Dora OHG')"_s);
+    click(u"navRefresh"_s);
+    QCOMPARE(m_ds->recordCount(), 4);
 }
 
 QTEST_MAIN(TestDbNavigator)
