@@ -584,16 +584,7 @@ void TframeVorgang::lookupcomboVorgangsartExit()
     if (m_typeCombo->currentText().trimmed().isEmpty() || m_dateEdit->text().trimmed().isEmpty() ||
         !m_numberEdit->text().trimmed().isEmpty())
         return;
-    Dataset &vorgang = m_dm.tblVorgang;
-    if (!vorgang.hasCurrentRow())
-        return;
-    const int typeId =
-        Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt();
-    const QString number = m_dm.NewDocumentNumber(typeId);
-    if (!isEditing())
-        vorgang.edit();
-    vorgang.setValue(QStringLiteral("Vorgangsnummer"), number.isEmpty() ? QVariant() : QVariant(number));
-    vorgang.post();
+    storeNewNumber();
 }
 
 void TframeVorgang::datepickerVorgangsdatumExit()
@@ -603,10 +594,16 @@ void TframeVorgang::datepickerVorgangsdatumExit()
 
 void TframeVorgang::cmdCreateVorgangsNrClick()
 {
+    // A new number replaces the present one.
+    storeNewNumber();
+}
+
+void TframeVorgang::storeNewNumber()
+{
     Dataset &vorgang = m_dm.tblVorgang;
     if (!vorgang.hasCurrentRow())
         return;
-    // A new number replaces the present one; without a type the number goes.
+    // Without a type no number is drawn and the field becomes empty.
     const int typeId =
         Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt();
     const QString number = m_dm.NewDocumentNumber(typeId);

@@ -75,6 +75,8 @@ private:
     bool isEditing() const;
     void liftFilterForNewDocument();
     void showNewDocument();
+    // Draws the next number for the document's type and stores the document with it.
+    void storeNewNumber();
 
     // Handlers of the screen's own controls.
     void dbgridVorgangsartikelDblClick();
