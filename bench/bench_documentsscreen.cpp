@@ -57,16 +57,15 @@ void paint(QWidget *screen)
     screen->repaint();
 }
 
-// A dialog service that counts messages instead of showing them.
+// A dialog service that shows nothing: "Es wurde kein Vorgang gefunden." must not wait for a click.
 class QuietDialogs : public DialogService
 {
 public:
     void showInfo(const QString &, const QString &) override {}
     int ask(const QString &, const QString &, int) override { return AnswerNo; }
-    void showMessage(const QString &) override { ++messages; }
+    void showMessage(const QString &) override {}
     void showError(const QString &) override {}
     bool openUrl(const QUrl &) override { return false; }
-    int messages = 0;
 };
 
 } // namespace
