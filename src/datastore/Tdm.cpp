@@ -1,6 +1,7 @@
 #include "Tdm.h"
 
 #include "DatabaseError.h"
+#include "documents/DocumentKinds.h"
 #include "support/AppLocation.h"
 #include "support/DialogService.h"
 #include "support/SettingsAccess.h"
@@ -65,8 +66,8 @@ QString Tdm::databasePassword()
 
 DatasetFilter Tdm::openItemsFilter()
 {
-    return DatasetFilter::equals(QStringLiteral("VorgangsIDStatus"), 1) &&
-           DatasetFilter::equals(QStringLiteral("VorgangsIDVorgangsart"), 4);
+    return DatasetFilter::equals(QStringLiteral("VorgangsIDStatus"), DocumentStatus::Booked) &&
+           DatasetFilter::equals(QStringLiteral("VorgangsIDVorgangsart"), DocumentType::Invoice);
 }
 
 Tdm::CreateResult Tdm::DataModuleCreate()

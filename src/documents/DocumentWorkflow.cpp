@@ -1,5 +1,6 @@
 #include "DocumentWorkflow.h"
 
+#include "DocumentKinds.h"
 #include "DocumentNumber.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
@@ -86,7 +87,7 @@ void DocumentWorkflow::NewVorgang()
 bool DocumentWorkflow::CanEditVorgang()
 {
     const int status = currentInt(QStringLiteral("VorgangsIDStatus"));
-    if (status == Booked || status == Done) {
+    if (status == DocumentStatus::Booked || status == DocumentStatus::Done) {
         dialogs().showMessage(QStringLiteral("Der aktuelle Vorgang kann nicht mehr bearbeitet werden."));
         return false;
     }
@@ -139,13 +140,13 @@ void DocumentWorkflow::DeleteVorgang()
 void DocumentWorkflow::BookVorgang()
 {
     Dataset &vorgang = m_dm.tblVorgang;
-    if (!vorgang.hasCurrentRow() || currentInt(QStringLiteral("VorgangsIDStatus")) >= Booked)
+    if (!vorgang.hasCurrentRow() || currentInt(QStringLiteral("VorgangsIDStatus")) >= DocumentStatus::Booked)
         return;
     if (!confirmed(QStringLiteral("Soll der Vorgang verbucht werden?")))
         return;
     vorgang.edit();
-    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), int(Booked));
-    vorgang.setValue(QStringLiteral("VorgangsStatus"), statusName(Booked));
+    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), DocumentStatus::Booked);
+    vorgang.setValue(QStringLiteral("VorgangsStatus"), statusName(DocumentStatus::Booked));
     vorgang.post();
     m_hooks.refreshOpenItems();
 }
@@ -153,12 +154,12 @@ void DocumentWorkflow::BookVorgang()
 void DocumentWorkflow::UnbookVorgang()
 {
     Dataset &vorgang = m_dm.tblVorgang;
-    if (!vorgang.hasCurrentRow() || currentInt(QStringLiteral("VorgangsIDStatus")) != Booked)
+    if (!vorgang.hasCurrentRow() || currentInt(QStringLiteral("VorgangsIDStatus")) != DocumentStatus::Booked)
         return;
     if (!confirmed(QStringLiteral("Soll die Buchung des Vorgangs rückgängig gemacht werden?")))
         return;
     vorgang.edit();
-    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), int(NotBooked));
+    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), DocumentStatus::NotBooked);
     vorgang.setValue(QStringLiteral("VorgangsStatus"), QString());
     vorgang.post();
     m_hooks.refreshOpenItems();
@@ -172,7 +173,7 @@ int DocumentWorkflow::SelectTargetVorgangsart(int selected)
 void DocumentWorkflow::closeSource(int id)
 {
     m_dm.ExecSql(QStringLiteral("UPDATE tblVorgang SET VorgangsIDStatus = ?, VorgangsStatus = ? WHERE IDVorgang = ?"),
-                 {int(Done), statusName(Done), id});
+                 {DocumentStatus::Done, statusName(DocumentStatus::Done), id});
 }
 
 void DocumentWorkflow::CarryForwardVorgang()
@@ -188,23 +189,23 @@ void DocumentWorkflow::CarryForwardVorgang()
         Tdm::ReadFieldValue(vorgang, QStringLiteral("Vorgangsnummer"), ResultType::String).toString();
     const int status = currentInt(QStringLiteral("VorgangsIDStatus"));
 
-    if (type >= FinalStage) {
+    if (type >= DocumentType::FinalStage) {
         dialogs().showMessage(QStringLiteral("Der Vorgang kann nicht weiter fortgeschrieben werden."));
         return;
     }
-    if (type == Reminder) {
+    if (type == DocumentType::Reminder) {
         dialogs().showMessage(QStringLiteral(
             "Mahnungen können nicht fortgeschrieben werden. Bitte schreiben Sie den Original-Vorgang fort."));
         return;
     }
     bool copy = false;
-    if (status == Done) {
+    if (status == DocumentStatus::Done) {
         if (!confirmed(QStringLiteral("Der aktuelle Vorgang ist bereits erledigt. Soll der Vorgang kopiert werden?")))
             return;
         type = 0;
         copy = true;
     }
-    if (type == Invoice && status == NotBooked) {
+    if (type == DocumentType::Invoice && status == DocumentStatus::NotBooked) {
         dialogs().showMessage(QStringLiteral("Der aktuelle Vorgang wurde noch nicht verbucht."));
         return;
     }
@@ -239,7 +240,7 @@ void DocumentWorkflow::copyDocument(int sourceId, int sourceType, int targetType
 {
     Dataset &vorgang = m_dm.tblVorgang;
     Dataset &positionen = m_dm.tblVorgangsArtikel;
-    if (sourceType != Invoice && !copy)
+    if (sourceType != DocumentType::Invoice && !copy)
         closeSource(sourceId);
 
     // The new document: every column of the source as stored, then its own type and status.
@@ -255,7 +256,7 @@ void DocumentWorkflow::copyDocument(int sourceId, int sourceType, int targetType
     }
     vorgang.setValue(QStringLiteral("VorgangsIDVorgangsart"), targetType);
     vorgang.setValue(QStringLiteral("Vorgangsart"), typeName(targetType));
-    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), int(NotBooked));
+    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), DocumentStatus::NotBooked);
     vorgang.setValue(QStringLiteral("VorgangsStatus"), QString());
     vorgang.post();
     vorgang.edit();
@@ -288,7 +289,7 @@ void DocumentWorkflow::copyDocument(int sourceId, int sourceType, int targetType
     }
     m_dm.tbltmp2.close();
 
-    if (targetType == FinalStage && !copy)
+    if (targetType == DocumentType::FinalStage && !copy)
         closeSource(sourceId);
     SaveVorgang();
 }

@@ -29,11 +29,6 @@ struct DocumentScreenHooks
 class DocumentWorkflow
 {
 public:
-    // Document type ids with a fixed role.
-    enum Type : int { Invoice = 4, Reminder = 5, FinalStage = 6 };
-    // Status ids; empty counts as NotBooked.
-    enum Status : int { NotBooked = 0, Booked = 1, Done = 2 };
-
     explicit DocumentWorkflow(Tdm &dm, DocumentScreenHooks hooks = {});
 
     void NewVorgang();

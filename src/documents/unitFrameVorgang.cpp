@@ -1,5 +1,6 @@
 #include "unitFrameVorgang.h"
 
+#include "DocumentKinds.h"
 #include "DocumentWorkflow.h"
 #include "VorgangFilter.h"
 #include "datastore/ErrorReporting.h"
@@ -514,7 +515,7 @@ void TframeVorgang::enableReminderGroup(bool enabled)
         isVisible()
             ? Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt()
             : 0;
-    setControlsEnabled(m_grpMahnung, enabled && typeId == DocumentWorkflow::Reminder);
+    setControlsEnabled(m_grpMahnung, enabled && typeId == DocumentType::Reminder);
 }
 
 void TframeVorgang::RefreshVorgang()
