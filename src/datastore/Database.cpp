@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -234,10 +235,12 @@ void Database::beginTransaction()
     // Nested business operations share the outer transaction through savepoints.
     // The outer one takes the write lock at once, so two programs on one file
     // never interleave their read-and-advance steps.
-    if (m_transactionDepth == 0)
+    if (m_transactionDepth == 0) {
         execute(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        ++m_transactionSerial;
+    } else {
         execute(QStringLiteral("SAVEPOINT belvaro_%1").arg(m_transactionDepth));
+    }
     ++m_transactionDepth;
 }
 
@@ -245,23 +248,84 @@ void Database::commit()
 {
     if (m_transactionDepth <= 0)
         return;
-    --m_transactionDepth;
-    if (m_transactionDepth == 0)
-        execute(QStringLiteral("COMMIT"));
-    else
-        execute(QStringLiteral("RELEASE SAVEPOINT belvaro_%1").arg(m_transactionDepth));
+    const int level = m_transactionDepth;
+    if (level == 1) {
+        try {
+            execute(QStringLiteral("COMMIT"));
+        } catch (const DatabaseError &error) {
+            // A full disk, an I/O error or a busy file: nothing of the
+            // transaction is stored, and the connection must not stay inside it.
+            abandonTransaction();
+            throw DatabaseError(QStringLiteral("Die Änderungen wurden nicht gespeichert: ") + error.text());
+        }
+        m_transactionDepth = 0;
+    } else {
+        execute(QStringLiteral("RELEASE SAVEPOINT belvaro_%1").arg(level - 1));
+        m_transactionDepth = level - 1;
+    }
+    notifyCommitted(level);
 }
 
 void Database::rollback()
 {
     if (m_transactionDepth <= 0)
         return;
-    --m_transactionDepth;
-    if (m_transactionDepth == 0) {
-        execute(QStringLiteral("ROLLBACK"));
-    } else {
-        execute(QStringLiteral("ROLLBACK TO SAVEPOINT belvaro_%1").arg(m_transactionDepth));
-        execute(QStringLiteral("RELEASE SAVEPOINT belvaro_%1").arg(m_transactionDepth));
+    const int level = m_transactionDepth;
+    if (level == 1) {
+        abandonTransaction();
+        return;
+    }
+    execute(QStringLiteral("ROLLBACK TO SAVEPOINT belvaro_%1").arg(level - 1));
+    execute(QStringLiteral("RELEASE SAVEPOINT belvaro_%1").arg(level - 1));
+    m_transactionDepth = level - 1;
+    notifyRolledBack(level);
+}
+
+void Database::abandonTransaction()
+{
+    m_transactionDepth = 0;
+    sqlite3 *handle = rawHandle(connection());
+    // A refused COMMIT may have ended the transaction already (a commit hook, some I/O errors).
+    if (handle && !sqlite3_get_autocommit(handle)) {
+        try {
+            execute(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError &) {
+            // The engine rolls back when the connection closes; the cursors still read the file again.
+        }
+    }
+    notifyRolledBack(1);
+}
+
+void Database::addObserver(TransactionObserver *observer)
+{
+    if (!m_observers.contains(observer))
+        m_observers.append(observer);
+}
+
+void Database::removeObserver(TransactionObserver *observer)
+{
+    m_observers.removeAll(observer);
+}
+
+void Database::notifyRolledBack(int level)
+{
+    const QScopedValueRollback rollingBack(m_rollingBack, true);
+    // A copy: an observer may go away while it is told.
+    const QVector<TransactionObserver *> observers = m_observers;
+    for (TransactionObserver *observer : observers)
+        observer->dropRolledBack(level);
+    for (TransactionObserver *observer : observers) {
+        if (m_observers.contains(observer))
+            observer->transactionRolledBack(level);
+    }
+}
+
+void Database::notifyCommitted(int level)
+{
+    const QVector<TransactionObserver *> observers = m_observers;
+    for (TransactionObserver *observer : observers) {
+        if (m_observers.contains(observer))
+            observer->transactionCommitted(level);
     }
 }
 

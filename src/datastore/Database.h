@@ -9,6 +9,23 @@
 
 class SqlDialect;
 
+// Told when a transaction of the database ends, so that what a cursor holds of
+// the rows never differs from what the file holds. level is the nesting depth
+// that ended: 1 for the outer transaction, more for a savepoint inside it.
+class TransactionObserver
+{
+public:
+    virtual ~TransactionObserver() = default;
+    // Everything written since the transaction or savepoint of this level began
+    // was taken back. Every observer is first asked to drop what it holds of it
+    // without telling anyone, then told to read again; so no observer acts on
+    // another one's values that are about to go.
+    virtual void dropRolledBack(int level) = 0;
+    virtual void transactionRolledBack(int level) = 0;
+    // The outer transaction was committed (level 1) or a savepoint became part of its parent.
+    virtual void transactionCommitted(int level) = 0;
+};
+
 // The one connection to the program's database file. Opening a file that does
 // not exist yet creates it with the full schema and the rows every database
 // starts with. Every statement is prepared with bound values; a failure throws
@@ -45,9 +62,21 @@ public:
     // Changes whenever anything was written to the file, by this program or another.
     qint64 changeCounter() const;
 
+    // Transactions nest: the outer one is a write transaction, the inner ones
+    // savepoints. A failed COMMIT rolls the transaction back and throws, so a
+    // later write never joins a transaction that will not be committed.
     void beginTransaction();
     void commit();
     void rollback();
+    // How many transactions are open (0: every statement commits on its own).
+    int transactionDepth() const { return m_transactionDepth; }
+    // Numbers the outer transactions: the one open now, or the last one.
+    quint64 transactionSerial() const { return m_transactionSerial; }
+
+    // True while the observers are told of a rollback.
+    bool isRollingBack() const { return m_rollingBack; }
+    void addObserver(TransactionObserver *observer);
+    void removeObserver(TransactionObserver *observer);
 
     // Version of the schema this program creates and understands.
     static constexpr int SchemaVersion = 1;
@@ -60,7 +89,15 @@ private:
     QString m_connectionName;
     QString m_path;
     std::unique_ptr<SqlDialect> m_dialect;
+    void notifyRolledBack(int level);
+    void notifyCommitted(int level);
+    // Ends a transaction whose COMMIT failed; the engine may have ended it already.
+    void abandonTransaction();
+
     int m_transactionDepth = 0;
+    quint64 m_transactionSerial = 0;
+    bool m_rollingBack = false;
+    QVector<TransactionObserver *> m_observers;
 };
 
 // Holds a transaction for one business operation: begun on construction,

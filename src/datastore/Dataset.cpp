@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,13 @@ Dataset::Dataset(Database &db, const QString &name, const QString &table, QObjec
     , m_table(table)
 {
     setObjectName(name);
+    m_db.addObserver(this);
 }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    m_db.removeObserver(this);
+}
 
 QString Dataset::keyField() const
 {
@@ -592,6 +597,7 @@ void Dataset::append()
             m_buffer[link] = fromStorage(m_fields.at(link), m_master->value(m_masterField));
     }
     m_modified = false;
+    markEditStart();
     setState(State::Insert);
     emit afterScroll();
 }
@@ -611,7 +617,15 @@ void Dataset::edit()
         throw DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen gelöscht."));
     m_buffer = *values;
     m_modified = false;
+    markEditStart();
     setState(State::Edit);
+}
+
+void Dataset::markEditStart()
+{
+    const bool inside = m_db.transactionDepth() > 0;
+    m_editSerial = inside ? m_db.transactionSerial() : 0;
+    m_editDepth = inside ? m_db.transactionDepth() : 0;
 }
 
 void Dataset::post()
@@ -650,6 +664,7 @@ void Dataset::post()
         // A new row stands at the end until the rows are read again, also
         // when the filter would not show it.
         const qint64 key = q.lastInsertId().toLongLong();
+        rememberPosted(key, true);
         m_keys.append(key);
         if (!m_indexOfKey.isEmpty())
             m_indexOfKey.insert(key, static_cast<int>(m_keys.size()) - 1);
@@ -690,6 +705,7 @@ void Dataset::post()
         if (q.numRowsAffected() == 0)
             throw DatabaseError(failure + QStringLiteral("Der Datensatz wurde inzwischen gelöscht."));
     }
+    rememberPosted(m_keys.at(m_pos), false);
     m_cache.remove(m_keys.at(m_pos));
     m_buffer.clear();
     m_modified = false;
@@ -744,9 +760,102 @@ void Dataset::checkBrowseMode()
         cancel();
 }
 
+void Dataset::rememberPosted(qint64 key, bool inserted)
+{
+    if (m_db.transactionDepth() == 0)
+        return;
+    PostedEdit posted;
+    posted.buffer = m_buffer;
+    posted.key = key;
+    posted.inserted = inserted;
+    posted.depth = m_db.transactionDepth();
+    posted.editSerial = m_editSerial;
+    posted.editDepth = m_editDepth;
+    m_posted.append(std::move(posted));
+}
+
+void Dataset::transactionCommitted(int level)
+{
+    if (level == 1) {
+        m_posted.clear();
+        return;
+    }
+    // A savepoint released: its posts now belong to the transaction around it.
+    for (PostedEdit &posted : m_posted)
+        posted.depth = std::min(posted.depth, level - 1);
+}
+
+void Dataset::dropRolledBack(int level)
+{
+    m_stateBeforeRollback = m_state;
+    m_reopen.reset();
+    const quint64 serial = m_db.transactionSerial();
+    const auto beganInside = [&](quint64 editSerial, int editDepth) {
+        return editSerial == serial && editDepth >= level;
+    };
+    // The first row posted from an edit the user had begun before the
+    // transaction: it opens again, so that storing again stores all of it.
+    for (auto it = m_posted.begin(); it != m_posted.end();) {
+        if (it->depth < level) {
+            ++it;
+            continue;
+        }
+        if (!m_reopen && !beganInside(it->editSerial, it->editDepth))
+            m_reopen = *it;
+        it = m_posted.erase(it);
+    }
+    // An edit the operation itself began holds values derived inside the
+    // transaction: they go with it. Nobody is told yet.
+    if (isEditing() && beganInside(m_editSerial, m_editDepth)) {
+        m_buffer.clear();
+        m_modified = false;
+        m_state = State::Browse;
+    }
+}
+
+void Dataset::transactionRolledBack(int level)
+{
+    Q_UNUSED(level)
+    const std::optional<State> before = std::exchange(m_stateBeforeRollback, std::nullopt);
+    const std::optional<PostedEdit> reopen = std::exchange(m_reopen, std::nullopt);
+    if (!isActive() || !before)
+        return;
+    // Every row may have changed back: read the keys and rows again.
+    m_cache.clear();
+    m_baseCounter = -1;
+    const qint64 keyBefore = currentKey();
+    const qint64 key = (reopen && !reopen->inserted) ? reopen->key : keyBefore;
+    try {
+        loadKeys();
+    } catch (const DatabaseError &) {
+        // The rows are read again when they are next needed.
+    }
+    int index = key >= 0 ? indexOfKey(key) : -1;
+    if (index < 0 && !m_keys.isEmpty())
+        index = std::clamp(m_pos, 0, static_cast<int>(m_keys.size()) - 1);
+
+    if (reopen && m_state == State::Browse && (reopen->inserted || index >= 0)) {
+        m_buffer = reopen->buffer;
+        if (reopen->inserted && m_keyIndex >= 0)
+            m_buffer[m_keyIndex] = QVariant();
+        m_modified = true;
+        m_editSerial = 0;
+        m_editDepth = 0;
+        m_state = reopen->inserted ? State::Insert : State::Edit;
+    }
+    m_pos = index;
+    m_bof = m_eof = index < 0;
+    if (m_state != *before)
+        emit stateChanged(m_state);
+    emit rowsReset();
+    if (currentKey() != keyBefore)
+        emit afterScroll();
+}
+
 void Dataset::onMasterScrolled()
 {
-    if (!isActive())
+    // A rollback reads every cursor again, the details after their master.
+    if (!isActive() || m_db.isRollingBack())
         return;
     checkBrowseMode();
     loadKeys();
@@ -757,7 +866,7 @@ void Dataset::onMasterScrolled()
 void Dataset::onMasterStateChanged()
 {
     // A new master row gets its key when it is posted; the details follow then.
-    if (isActive() && m_master && m_master->state() == State::Browse)
+    if (isActive() && m_master && m_master->state() == State::Browse && !m_db.isRollingBack())
         onMasterScrolled();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database.h"
 #include "DatasetFilter.h"
 #include "RowReader.h"
 #include "TableSchema.h"
@@ -8,15 +9,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QVector>
-
-class Database;
+#include <optional>
 
 // A cursor over one table: a current row, the states browse, edit and insert
 // with an edit buffer, a structured filter, a sort list and an optional
 // master-detail link. It holds only the keys of the visible rows, in order,
 // and fetches rows by key as they are needed, so a table of a few hundred
 // thousand rows opens and scrolls like a small one.
-class Dataset : public QObject, public RowReader
+//
+// When a transaction in which it wrote is rolled back, the cursor reads its
+// rows again, keeping the current one, so it never shows what the file does not
+// hold; an edit the user had pending before that transaction stays pending.
+class Dataset : public QObject, public RowReader, private TransactionObserver
 {
     Q_OBJECT
 public:
@@ -84,6 +88,8 @@ public:
     QVariant valueAt(int row, int fieldIndex) const;
 
     State state() const { return m_state; }
+    // In edit or insert state: a row is being changed.
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool isModified() const { return m_modified; }
     void append();
     void edit();
@@ -112,6 +118,15 @@ signals:
     void rowChanged(int row);
 
 private:
+    // TransactionObserver
+    void dropRolledBack(int level) override;
+    void transactionRolledBack(int level) override;
+    void transactionCommitted(int level) override;
+    // Remembers when the current edit began, to tell the user's edits from an operation's own.
+    void markEditStart();
+    // Notes a row posted inside an open transaction, to take it back with a rollback.
+    void rememberPosted(qint64 key, bool inserted);
+
     void loadFields();
     void loadKeys();
     void setPosition(int index, bool notify = true);
@@ -168,4 +183,23 @@ private:
     qint64 m_baseCounter = -1;
     QVector<QVariant> m_buffer;
     bool m_modified = false;
+
+    // The transaction (serial and depth) inside which the current edit began;
+    // serial 0: outside of any.
+    quint64 m_editSerial = 0;
+    int m_editDepth = 0;
+    // A row posted inside a transaction that is still open.
+    struct PostedEdit
+    {
+        QVector<QVariant> buffer;
+        qint64 key = -1;
+        bool inserted = false;
+        int depth = 0;          // the transaction depth of the post
+        quint64 editSerial = 0; // where the edit began
+        int editDepth = 0;
+    };
+    QVector<PostedEdit> m_posted;
+    // Between the two steps of a rollback: the state before it, and the user's edit to open again.
+    std::optional<State> m_stateBeforeRollback;
+    std::optional<PostedEdit> m_reopen;
 };

@@ -1,9 +1,11 @@
 #include "datastore/Database.h"
+#include "CommitFailure.h"
 #include "datastore/DatabaseError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 class TestDatabase : public QObject
 {
@@ -15,6 +17,8 @@ private slots:
     void fileThatIsNoDatabaseIsRefused_data();
     void fileThatIsNoDatabaseIsRefused();
     void nestedTransactionRollsBackOnlyItsPart();
+    void failedCommitLeavesNoTransactionOpen_data();
+    void failedCommitLeavesNoTransactionOpen();
 
 private:
     QString path() const { return m_dir.filePath(QStringLiteral("Belvaro.db")); }
@@ -143,6 +147,57 @@ void TestDatabase::nestedTransactionRollsBackOnlyItsPart()
         db.execute(QStringLiteral("UPDATE tblSettings SET LetzteRechnungsnummer = 3"));
     }
     QCOMPARE(db.scalar(QStringLiteral("SELECT LetzteRechnungsnummer FROM tblSettings")).toInt(), 1);
+}
+
+void TestDatabase::failedCommitLeavesNoTransactionOpen_data()
+{
+    QTest::addColumn<bool>("deferredConstraint");
+    // A deferred constraint keeps the transaction open after the failed COMMIT;
+    // a refusing commit hook has the engine roll it back by itself.
+    QTest::addRow("transaction still open in the engine") << true;
+    QTest::addRow("transaction ended by the engine") << false;
+}
+
+void TestDatabase::failedCommitLeavesNoTransactionOpen()
+{
+    QFETCH(bool, deferredConstraint);
+    QFile::remove(path());
+    Database db;
+    db.open(path());
+    db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db.execute(QStringLiteral("CREATE TABLE Eltern (id INTEGER PRIMARY KEY)"));
+    db.execute(QStringLiteral("CREATE TABLE Kind (id INTEGER PRIMARY KEY, "
+                              "eltern INTEGER REFERENCES Eltern (id) DEFERRABLE INITIALLY DEFERRED)"));
+    QString message;
+    {
+        std::unique_ptr<CommitFailure> failure;
+        if (!deferredConstraint)
+            failure = std::make_unique<CommitFailure>(db);
+        Transaction transaction(db);
+        db.execute(QStringLiteral("UPDATE tblSettings SET LetzteRechnungsnummer = 5"));
+        if (deferredConstraint)
+            db.execute(QStringLiteral("INSERT INTO Kind VALUES (1, 99)"));
+        try {
+            transaction.commit();
+        } catch (const DatabaseError &e) {
+            message = e.text();
+        }
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Die Änderungen wurden nicht gespeichert: ")), qPrintable(message));
+    QCOMPARE(db.transactionDepth(), 0);
+
+    // A later write is stored at once, where another connection sees it.
+    db.execute(QStringLiteral("UPDATE tblSettings SET LetzteRechnungsnummer = LetzteRechnungsnummer + 1"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        other.setDatabaseName(path());
+        QVERIFY(other.open());
+        QSqlQuery query(QStringLiteral("SELECT LetzteRechnungsnummer FROM tblSettings"), other);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 1); // 0 + 1: the 5 of the failed transaction is gone
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Kind")).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

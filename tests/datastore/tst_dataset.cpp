@@ -1,3 +1,4 @@
+#include "CommitFailure.h"
 #include "datastore/Database.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Dataset.h"
@@ -35,6 +36,8 @@ private slots:
     void movingPostsChangedRowAndDropsUnchangedOne();
     void editOnEmptyCursorStartsInsert();
     void failedPostKeepsTheEdit();
+    void rollbackShowsTheFileAndReopensTheUserEdit();
+    void rollbackDropsAnEditBegunInsideTheTransaction();
     void searchMatchesLiteralSubstring_data();
     void searchMatchesLiteralSubstring();
     void searchFollowsEveryWrite();
@@ -73,6 +76,58 @@ void TestDataset::cleanup()
 {
     m_db.reset();
     m_dir.reset();
+}
+
+void TestDataset::rollbackShowsTheFileAndReopensTheUserEdit()
+{
+    Dataset ds(*m_db, QStringLiteral("tblKunden"), QStringLiteral("tblKunden"));
+    ds.open();
+    ds.first();
+    const qint64 key = ds.currentKey();
+    // The user's edit, begun before the operation's transaction.
+    ds.setValue(QStringLiteral("Firma"), QStringLiteral("Bäckerei Neumann"));
+    {
+        CommitFailure failure(*m_db);
+        Transaction transaction(*m_db);
+        ds.post();
+        // The operation's own values, read back while the transaction runs.
+        ds.setValue(QStringLiteral("Ort"), QStringLiteral("Passau"));
+        ds.post();
+        QCOMPARE(ds.value(QStringLiteral("Ort")).toString(), QStringLiteral("Passau"));
+        ds.append();
+        ds.setValue(QStringLiteral("Firma"), QStringLiteral("Nie gespeichert"));
+        ds.post();
+        QCOMPARE(ds.recordCount(), 7);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, transaction.commit());
+    }
+    // The list is what the file holds; the user's input is pending again on its row.
+    QCOMPARE(ds.recordCount(), 6);
+    QCOMPARE(ds.currentKey(), key);
+    QCOMPARE(ds.state(), Dataset::State::Edit);
+    QCOMPARE(ds.value(QStringLiteral("Firma")).toString(), QStringLiteral("Bäckerei Neumann"));
+    QCOMPARE(ds.value(QStringLiteral("Ort")).toString(), QStringLiteral("München"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT Firma FROM tblKunden WHERE IDKunden = ?"), {key}).toString(),
+             QStringLiteral("Bäckerei Müller"));
+
+    // Storing again stores all of it.
+    ds.post();
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT Firma FROM tblKunden WHERE IDKunden = ?"), {key}).toString(),
+             QStringLiteral("Bäckerei Neumann"));
+}
+
+void TestDataset::rollbackDropsAnEditBegunInsideTheTransaction()
+{
+    Dataset ds(*m_db, QStringLiteral("tblKunden"), QStringLiteral("tblKunden"));
+    ds.open();
+    ds.last();
+    try {
+        Transaction transaction(*m_db);
+        ds.setValue(QStringLiteral("Ort"), QStringLiteral("Irgendwo"));
+        throw DatabaseError(QStringLiteral("Abbruch"));
+    } catch (const DatabaseError &) {
+    }
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QCOMPARE(ds.value(QStringLiteral("Ort")).toString(), QStringLiteral("Aachen"));
 }
 
 void TestDataset::addCustomer(const QString &firma, const QString &name, const QString &ort, const QString &land)
