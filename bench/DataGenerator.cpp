@@ -5,9 +5,9 @@
 
 #include "datastore/Database.h"
 #include "datastore/DatabaseError.h"
-#include "datastore/DemoLookups.h"
-#include "datastore/DemoRowWriter.h"
-#include "datastore/DemoRules.h"
+#include "demodata/DemoLookups.h"
+#include "demodata/DemoRowWriter.h"
+#include "demodata/DemoRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "StartupSequence.h"
 
 #include "datastore/DatabaseError.h"
-#include "datastore/DemoData.h"
+#include "demodata/DemoData.h"
 #include "datastore/Tdm.h"
 #include "documents/unitFrameVorgang.h"
 #include "documents/unitSelectVorgangsart.h"

@@ -240,7 +240,7 @@ bool TfrmMain::ShowScreen(QWidget *screen, bool force)
 {
     if (!force) {
         for (const Dataset *cursor : {&m_dm.tblKunden, &m_dm.tblArtikel, &m_dm.tblVorgang, &m_dm.tblVorgangsArtikel}) {
-            if (cursor->state() == Dataset::State::Edit || cursor->state() == Dataset::State::Insert) {
+            if (cursor->isEditing()) {
                 dialogs().showMessage(QStringLiteral("Bitte speichern Sie zuerst den aktuellen Datensatz."));
                 return false;
             }

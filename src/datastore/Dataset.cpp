@@ -546,7 +546,7 @@ QVariant Dataset::value(const QString &name) const
     const int i = fieldIndex(name);
     if (i < 0 || !hasCurrentRow())
         return {};
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return m_buffer.value(i);
     const QVector<QVariant> *values = cachedRow(m_pos);
     return values ? values->at(i) : QVariant();
@@ -606,7 +606,7 @@ void Dataset::edit()
 {
     if (!isActive())
         throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (isEditing())
         return;
     if (m_keys.isEmpty()) {
         append();
@@ -630,10 +630,10 @@ void Dataset::markEditStart()
 
 void Dataset::post()
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     emit beforePost();
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     const QString failure = QStringLiteral("Der Datensatz kann nicht gespeichert werden: ");
     if (m_state == State::Insert) {
@@ -715,7 +715,7 @@ void Dataset::post()
 
 void Dataset::cancel()
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     const bool wasInsert = m_state == State::Insert;
     m_buffer.clear();
@@ -751,7 +751,7 @@ void Dataset::remove()
 
 void Dataset::checkBrowseMode()
 {
-    if (m_state != State::Edit && m_state != State::Insert)
+    if (!isEditing())
         return;
     emit beforePost(); // what a control still holds counts as a change
     if (m_modified)

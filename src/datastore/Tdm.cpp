@@ -131,7 +131,7 @@ void Tdm::SetAllActive(bool active)
 void Tdm::PostAllPending()
 {
     for (Dataset *cursor : std::as_const(m_postOrder)) {
-        if (cursor->state() == Dataset::State::Edit || cursor->state() == Dataset::State::Insert)
+        if (cursor->isEditing())
             cursor->post();
     }
 }

@@ -106,31 +106,11 @@ public:
     // The filter of the open items: booked invoices.
     static DatasetFilter openItemsFilter();
 
-    // --- Documents and master data (defined in src/documents and src/masterdata) ---
-
-    // Numbering (TdmNumbering.cpp). Draws the next document number for a document type
-    // ("RE-2024-0042") and advances the shared counter in one write transaction; a type without a name
-    // gives "" and keeps the counter.
-    QString NewDocumentNumber(int vorgangsart);
-    // The counter value of the last number drawn, as stored in the file.
-    int LastDocumentCounter();
-    void StoreDocumentCounter(int counter);
-    // Today's date, whose year goes into new numbers; tests replace it.
+    // Today's date: new documents, carried-forward documents and the year of new numbers. Tests replace it.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
-    // Postal addresses (TdmPostanschrift.cpp). Build the address of the current customer or document
-    // from its address fields, write it into Postanschrift or VorgangsKdPostanschrift and post the row
-    // with its other pending changes. A cursor without a row is left alone.
-    void MakeKundenPostanschrift();
-    void MakeVorgangsPostanschrift();
-
-    // Amounts (TdmAmounts.cpp). Recomputes every line item of the document with this id (made current
-    // when it is not), its stored type and status names, VAT info text and totals with the reminder fee,
-    // and stores it, all in one transaction; an id without a document changes nothing. The documents
-    // screen enables its controls on vorgangRecalculated.
-    void RecalcVorgang(int idVorgang);
-
 signals:
+    // A document was recalculated and stored in full.
     void vorgangRecalculated(int idVorgang);
 
 private:

@@ -9,6 +9,10 @@
 // VAT info text of exempt documents. Amounts are doubles, as they have always been stored; the only
 // rounding is the four-decimal step inside the VAT of a line. Empty values reach these rules as 0.
 
+// The key of the VAT row (19 %) that a new article gets, and whose rate the full recalculation
+// gives a line item without a rate.
+constexpr int DefaultUstId = 3;
+
 // The amounts of one line item (quantity, net unit price and rate in percent, and what follows from them).
 struct LineAmounts
 {

@@ -1,6 +1,9 @@
 #include "DocumentWorkflow.h"
 
 #include "DocumentKinds.h"
+#include "DocumentNumbering.h"
+#include "DocumentRecalculation.h"
+#include "masterdata/PostanschriftUpdate.h"
 #include "DocumentNumber.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
@@ -111,8 +114,8 @@ void DocumentWorkflow::SaveVorgang()
     if (Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsKdPostanschrift"), ResultType::String)
             .toString()
             .isEmpty())
-        m_dm.MakeVorgangsPostanschrift();
-    m_dm.RecalcVorgang(currentInt(QStringLiteral("IDVorgang")));
+        MakeVorgangsPostanschrift(m_dm);
+    RecalcVorgang(m_dm, currentInt(QStringLiteral("IDVorgang")));
     m_hooks.enableControls(false);
     m_hooks.refreshList();
 }
@@ -261,7 +264,7 @@ void DocumentWorkflow::copyDocument(int sourceId, int sourceType, int targetType
     vorgang.post();
     vorgang.edit();
     if (copy) {
-        vorgang.setValue(QStringLiteral("Vorgangsnummer"), m_dm.NewDocumentNumber(targetType));
+        vorgang.setValue(QStringLiteral("Vorgangsnummer"), NewDocumentNumber(m_dm, targetType));
     } else {
         // The number keeps its year and counter; only the type's prefix changes.
         vorgang.setValue(QStringLiteral("Vorgangsdatum"), m_dm.today());

@@ -1,14 +1,10 @@
 #include "PositionCalculation.h"
 
 #include "Amounts.h"
+#include "DocumentRecalculation.h"
 #include "datastore/Tdm.h"
 
 namespace {
-
-bool isEditing(const Dataset &cursor)
-{
-    return cursor.state() == Dataset::State::Edit || cursor.state() == Dataset::State::Insert;
-}
 
 bool flag(const Dataset &cursor, const QString &field)
 {
@@ -25,7 +21,7 @@ double number(const Dataset &cursor, const QString &field)
 void CalcPosition(Tdm &dm)
 {
     Dataset &position = dm.tblVorgangsArtikel;
-    if (isEditing(position))
+    if (position.isEditing())
         position.post();
     position.edit();
 
@@ -45,19 +41,11 @@ void CalcPosition(Tdm &dm)
 void CalcVorgangSummen(Tdm &dm)
 {
     Dataset &vorgang = dm.tblVorgang;
-    if (!isEditing(vorgang))
+    if (!vorgang.isEditing())
         return;
     const int id = Tdm::ReadFieldValue(vorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt();
-    vorgang.setValue(
-        QStringLiteral("VorgangsNettosumme"),
-        dm.SqlResultFloat(
-            QStringLiteral("SELECT sum(ArtGBNetto) AS result FROM tblVorgangsartikel WHERE IDVorgang = ?"), {id}));
-    vorgang.setValue(
-        QStringLiteral("VorgangsUSt"),
-        dm.SqlResultFloat(QStringLiteral("SELECT sum(ArtUSt) AS result FROM tblVorgangsartikel WHERE IDVorgang = ?"),
-                          {id}));
-    vorgang.setValue(
-        QStringLiteral("VorgangsBrutto"),
-        dm.SqlResultFloat(
-            QStringLiteral("SELECT sum(ArtGBBrutto) AS result FROM tblVorgangsartikel WHERE IDVorgang = ?"), {id}));
+    const DocumentTotals totals = StoredLineTotals(dm, id);
+    vorgang.setValue(QStringLiteral("VorgangsNettosumme"), totals.netto);
+    vorgang.setValue(QStringLiteral("VorgangsUSt"), totals.ust);
+    vorgang.setValue(QStringLiteral("VorgangsBrutto"), totals.brutto);
 }

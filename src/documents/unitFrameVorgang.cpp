@@ -1,6 +1,9 @@
 #include "unitFrameVorgang.h"
 
 #include "DocumentKinds.h"
+#include "DocumentNumbering.h"
+#include "DocumentRecalculation.h"
+#include "masterdata/PostanschriftUpdate.h"
 #include "DocumentWorkflow.h"
 #include "VorgangFilter.h"
 #include "datastore/ErrorReporting.h"
@@ -493,12 +496,6 @@ bool TframeVorgang::ApplyVorgangFilter(const QString &searchText, int yearIndex)
     return true;
 }
 
-bool TframeVorgang::isEditing() const
-{
-    const Dataset::State state = m_dm.tblVorgang.state();
-    return state == Dataset::State::Edit || state == Dataset::State::Insert;
-}
-
 void TframeVorgang::EnableVorgangControls(bool enabled)
 {
     m_controlsOn = enabled;
@@ -607,8 +604,8 @@ void TframeVorgang::storeNewNumber()
     // Without a type no number is drawn and the field becomes empty.
     const int typeId =
         Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt();
-    const QString number = m_dm.NewDocumentNumber(typeId);
-    if (!isEditing())
+    const QString number = NewDocumentNumber(m_dm, typeId);
+    if (!m_dm.tblVorgang.isEditing())
         vorgang.edit();
     vorgang.setValue(QStringLiteral("Vorgangsnummer"), number.isEmpty() ? QVariant() : QVariant(number));
     vorgang.post();
@@ -624,16 +621,16 @@ void TframeVorgang::cmdAuswahlKundeClick()
 
 void TframeVorgang::cmdMachPostanschriftClick()
 {
-    m_dm.MakeVorgangsPostanschrift();
-    if (m_dm.tblVorgang.hasCurrentRow() && !isEditing())
+    MakeVorgangsPostanschrift(m_dm);
+    if (m_dm.tblVorgang.hasCurrentRow() && !m_dm.tblVorgang.isEditing())
         m_dm.tblVorgang.edit();
 }
 
 void TframeVorgang::cmdCalcNewClick()
 {
-    if (!isEditing())
+    if (!m_dm.tblVorgang.isEditing())
         return;
-    m_dm.RecalcVorgang(Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt());
+    RecalcVorgang(m_dm, Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt());
 }
 
 void TframeVorgang::NewVorgang()

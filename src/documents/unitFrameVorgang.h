@@ -72,7 +72,6 @@ private:
     QWidget *createArtikeldatenTab();
     void applyFilterFromControls();
     void enableReminderGroup(bool enabled);
-    bool isEditing() const;
     void liftFilterForNewDocument();
     void showNewDocument();
     // Draws the next number for the document's type and stores the document with it.

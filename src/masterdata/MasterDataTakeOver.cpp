@@ -10,11 +10,6 @@ QString text(const Dataset &cursor, const QString &field)
     return Tdm::ReadFieldValue(cursor, field, ResultType::String).toString();
 }
 
-bool isEditing(const Dataset &cursor)
-{
-    return cursor.state() == Dataset::State::Edit || cursor.state() == Dataset::State::Insert;
-}
-
 } // namespace
 
 bool CopyKundeToVorgang(Tdm &dm)
@@ -88,7 +83,7 @@ bool CopyArtikelToPosition(Tdm &dm)
     position.setValue(QStringLiteral("ArtEinh"), einheit);
     position.setValue(QStringLiteral("ArtUstSatz"), ustSatz);
 
-    if (isEditing(position)) {
+    if (position.isEditing()) {
         position.post();
         position.edit();
     }

@@ -234,7 +234,7 @@ void TframeArtikel::EditArtikel()
 void TframeArtikel::SaveArtikel()
 {
     Dataset &artikel = m_dm.tblArtikel;
-    if (artikel.state() == Dataset::State::Edit || artikel.state() == Dataset::State::Insert) {
+    if (artikel.isEditing()) {
         if (Tdm::ReadFieldValue(artikel, QStringLiteral("IDUst"), ResultType::Integer).toInt() == 0)
             artikel.setValue(QStringLiteral("IDUst"), DefaultIDUst);
         artikel.post();

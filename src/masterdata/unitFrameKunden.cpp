@@ -3,6 +3,7 @@
 #include "DetailPanelSplitter.h"
 #include "MasterDataSearch.h"
 #include "MasterDataTakeOver.h"
+#include "PostanschriftUpdate.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
 #include "documents/unitFrameVorgang.h"
@@ -251,11 +252,11 @@ void TframeKunden::EditKunde()
 void TframeKunden::SaveKunde()
 {
     Dataset &kunden = m_dm.tblKunden;
-    if (kunden.state() == Dataset::State::Edit || kunden.state() == Dataset::State::Insert)
+    if (kunden.isEditing())
         kunden.post();
     // A postal address the user wrote or had generated stays, even when the address fields changed.
     if (Tdm::ReadFieldValue(kunden, QStringLiteral("Postanschrift"), ResultType::String).toString().isEmpty())
-        m_dm.MakeKundenPostanschrift();
+        MakeKundenPostanschrift(m_dm);
     EnableKundenControls(false);
 }
 
@@ -309,7 +310,7 @@ void TframeKunden::cmdMachPostanschriftClick()
 {
     RunReportingErrors([this] {
         // Generating stores the customer with its address; editing goes on afterwards.
-        m_dm.MakeKundenPostanschrift();
+        MakeKundenPostanschrift(m_dm);
         if (m_dm.tblKunden.hasCurrentRow())
             m_dm.tblKunden.edit();
     });

@@ -169,7 +169,7 @@ void DbNavigator::updateButtons()
 {
     const bool active = m_dataset && m_dataset->isActive();
     const Dataset::State state = active ? m_dataset->state() : Dataset::State::Inactive;
-    const bool editing = state == Dataset::State::Edit || state == Dataset::State::Insert;
+    const bool editing = active && m_dataset->isEditing();
     const int count = active ? m_dataset->recordCount() : 0;
     const int row = active ? m_dataset->currentIndex() : -1;
     // Leaving a row being inserted stores it; every listed row is then a place to go.

@@ -1,4 +1,5 @@
 #include "MainWindowHarness.h"
+#include "documents/DocumentCounter.h"
 #include "ScreenTestKit.h"
 #include "app/BelvaroApplication.h"
 #include "documents/VorgangFilter.h"
@@ -45,7 +46,7 @@ private:
     {
         QVERIFY(h.dm().tblVorgang.locate(QStringLiteral("IDVorgang"), id));
     }
-    static int counter(MainWindowHarness &h) { return h.dm().LastDocumentCounter(); }
+    static int counter(MainWindowHarness &h) { return StoredDocumentCounter(h.dm().db); }
     static QVariant stored(MainWindowHarness &h, const QString &field, int id)
     {
         return h.dm().db.scalar(

@@ -1,4 +1,5 @@
 #include "MainWindowHarness.h"
+#include "documents/DocumentCounter.h"
 #include "ScreenTestKit.h"
 #include "app/BelvaroApplication.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
@@ -30,7 +31,7 @@ void TestTypicalDocument::invoiceFromNewDocumentToSaved()
     QVERIFY(h.start(true));
     TfrmMain &window = h.window();
     TframeVorgang *documents = window.frameVorgang();
-    const int counterBefore = h.dm().LastDocumentCounter();
+    const int counterBefore = StoredDocumentCounter(h.dm().db);
 
     // New document: the type list is open; "Rechnung" is the fourth type.
     QVERIFY(h.click(QStringLiteral("&Neuen Vorgang anlegen")));

@@ -1,4 +1,5 @@
 #include "ScriptedDialogService.h"
+#include "documents/DocumentRecalculation.h"
 #include "TestSandbox.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
@@ -266,7 +267,7 @@ void TestAmounts::recalcLine()
                                 {u"VorgangsIDStatus"_s, 1}},
                                {{menge, ep, satz}});
     QSignalSpy recalculated(m_dm.get(), &Tdm::vorgangRecalculated);
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
 
     QCOMPARE(recalculated.count(), 1);
     QCOMPARE(recalculated.first().first().toInt(), id);
@@ -316,7 +317,7 @@ void TestAmounts::recalcTotals()
                                 {u"VorgangsNettosumme"_s, 999.0},
                                 {u"VorgangsBrutto"_s, 999.0}},
                                lines);
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
     QCOMPARE(stored(u"SELECT count(*) FROM tblVorgangsArtikel"_s).toInt(), lines.size());
     QCOMPARE(storedDocumentField(id, u"VorgangsNettosumme"_s).toDouble(), netto);
     QCOMPARE(storedDocumentField(id, u"VorgangsUSt"_s).toDouble(), ust);
@@ -333,14 +334,14 @@ void TestAmounts::tickingAndUntickingAnExemption()
 
     vorgang.edit();
     vorgang.setValue(u"VorgangsUstFreiEU"_s, true);
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
     QCOMPARE(stored(u"SELECT group_concat(ArtUstSatz || '/' || ArtUst, ' ') FROM tblVorgangsArtikel"_s).toString(),
              u"0.0/0.0 0.0/0.0"_s);
     QCOMPARE(storedDocumentField(id, u"VorgangsUStInfo"_s).toString(), euText);
 
     vorgang.edit();
     vorgang.setValue(u"VorgangsUstFreiEU"_s, false);
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
     // Every line gets the default rate, not the one it had before; the info text stays.
     QCOMPARE(stored(u"SELECT group_concat(ArtUstSatz || '/' || ArtUst, ' ') FROM tblVorgangsArtikel"_s).toString(),
              u"16.0/16.0 16.0/1.6"_s);
@@ -355,7 +356,7 @@ void TestAmounts::recalcStoresPendingEditsFirst()
     m_dm->tblVorgang.setValue(u"VorgangsBemerkung"_s, u"getippt"_s);
     m_dm->tblVorgangsArtikel.edit();
     m_dm->tblVorgangsArtikel.setValue(u"ArtMenge"_s, 3.0);
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
     QCOMPARE(storedDocumentField(id, u"VorgangsBemerkung"_s).toString(), u"getippt"_s);
     QCOMPARE(storedDocumentField(id, u"VorgangsBrutto"_s).toDouble(), 357.0);
 }
@@ -365,14 +366,14 @@ void TestAmounts::recalcWorksOnTheDocumentItIsGiven()
     const int other = addDocument({{u"VorgangsBrutto"_s, 1.0}}, {{1.0, 100.0, 19.0}});
     const int id = addDocument({}, {{2.0, 100.0, 19.0}});
     makeCurrent(other);
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
     QCOMPARE(storedDocumentField(id, u"VorgangsBrutto"_s).toDouble(), 238.0);
     QCOMPARE(storedDocumentField(other, u"VorgangsBrutto"_s).toDouble(), 1.0);
     QCOMPARE(m_dm->tblVorgang.value(u"IDVorgang"_s).toInt(), id);
 
     // A document that does not exist changes nothing.
     QSignalSpy recalculated(m_dm.get(), &Tdm::vorgangRecalculated);
-    m_dm->RecalcVorgang(id + 100);
+    RecalcVorgang(*m_dm, id + 100);
     QCOMPARE(recalculated.count(), 0);
     QCOMPARE(storedDocumentField(id, u"VorgangsBrutto"_s).toDouble(), 238.0);
     QCOMPARE(m_dm->tblVorgang.value(u"IDVorgang"_s).toInt(), id);
@@ -384,7 +385,7 @@ void TestAmounts::failedRecalcLeavesTheFileAsBefore()
     m_dm->ExecSql(u"UPDATE tblStatus SET Status = ? WHERE IDStatus = 1"_s, {QString(60, u'x')});
     const int id =
         addDocument({{u"VorgangsIDStatus"_s, 1}, {u"VorgangsBrutto"_s, 1.0}}, {{1.0, 100.0, 19.0}, {2.0, 100.0, 19.0}});
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_dm->RecalcVorgang(id));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, RecalcVorgang(*m_dm, id));
     QCOMPARE(stored(u"SELECT count(*) FROM tblVorgangsArtikel WHERE ArtGBBrutto IS NOT NULL"_s).toInt(), 0);
     QCOMPARE(storedDocumentField(id, u"VorgangsBrutto"_s).toDouble(), 1.0);
     QCOMPARE(m_dm->tblVorgangsArtikel.state(), Dataset::State::Browse);
@@ -496,14 +497,14 @@ void TestAmounts::calcVorgangSummenLeavesTheFeeToRecalc()
     QCOMPARE(storedDocumentField(id, u"VorgangsBrutto"_s).toDouble(), 1.0);
 
     m_dm->tblVorgangsArtikel.cancel();
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
     QCOMPARE(storedDocumentField(id, u"VorgangsBrutto"_s).toDouble(), 105.0);
 }
 
 void TestAmounts::calcVorgangSummenOnlyWhileEditing()
 {
     const int id = addDocument({{u"VorgangsBrutto"_s, 1.0}}, {{1.0, 100.0, 19.0}});
-    m_dm->RecalcVorgang(id);
+    RecalcVorgang(*m_dm, id);
     m_dm->ExecSql(u"UPDATE tblVorgangsArtikel SET ArtGBBrutto = 7 WHERE IDVorgang = ?"_s, {id});
     CalcVorgangSummen(*m_dm);
     QCOMPARE(m_dm->tblVorgang.state(), Dataset::State::Browse);

@@ -1,4 +1,5 @@
 #include "ScriptedDialogService.h"
+#include "documents/DocumentNumbering.h"
 #include "TestSandbox.h"
 #include "datastore/Database.h"
 #include "datastore/DatabaseError.h"
@@ -129,25 +130,25 @@ void TestNumbering::newDocumentNumber()
     QFETCH(int, type);
     QFETCH(QString, number);
     QFETCH(int, counterAfter);
-    m_dm->StoreDocumentCounter(counterBefore);
-    QCOMPARE(m_dm->LastDocumentCounter(), counterBefore);
-    QCOMPARE(m_dm->NewDocumentNumber(type), number);
-    QCOMPARE(m_dm->LastDocumentCounter(), counterAfter);
+    WriteDocumentCounter(m_dm->db, counterBefore);
+    QCOMPARE(StoredDocumentCounter(m_dm->db), counterBefore);
+    QCOMPARE(NewDocumentNumber(*m_dm, type), number);
+    QCOMPARE(StoredDocumentCounter(m_dm->db), counterAfter);
     QCOMPARE(m_dm->db.scalar(u"SELECT LetzteRechnungsnummer FROM tblSettings WHERE ID = 1"_s).toInt(), counterAfter);
 }
 
 void TestNumbering::yearComesFromTheClock()
 {
-    m_dm->StoreDocumentCounter(41);
+    WriteDocumentCounter(m_dm->db, 41);
     m_dm->today = [] {
         return QDate(2024, 12, 31);
     };
-    QCOMPARE(m_dm->NewDocumentNumber(4), u"RE-2024-0042"_s);
+    QCOMPARE(NewDocumentNumber(*m_dm, 4), u"RE-2024-0042"_s);
     m_dm->today = [] {
         return QDate(2025, 1, 1);
     };
-    QCOMPARE(m_dm->NewDocumentNumber(1), u"AN-2025-0043"_s);
-    QCOMPARE(m_dm->LastDocumentCounter(), 43);
+    QCOMPARE(NewDocumentNumber(*m_dm, 1), u"AN-2025-0043"_s);
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 43);
 }
 
 void TestNumbering::drawingTwiceConsumesTwoValues()
@@ -157,12 +158,12 @@ void TestNumbering::drawingTwiceConsumesTwoValues()
     QVERIFY(m_dm->tblVorgang.locate(u"IDVorgang"_s, 1));
     for (int press = 0; press < 2; ++press) {
         m_dm->tblVorgang.edit();
-        m_dm->tblVorgang.setValue(u"Vorgangsnummer"_s, m_dm->NewDocumentNumber(4));
+        m_dm->tblVorgang.setValue(u"Vorgangsnummer"_s, NewDocumentNumber(*m_dm, 4));
         m_dm->tblVorgang.post();
     }
     QCOMPARE(m_dm->db.scalar(u"SELECT Vorgangsnummer FROM tblVorgang WHERE IDVorgang = 1"_s).toString(),
              u"RE-2024-0002"_s);
-    QCOMPARE(m_dm->LastDocumentCounter(), 2);
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 2);
 }
 
 void TestNumbering::twoConnectionsTakeTurns()
@@ -173,7 +174,7 @@ void TestNumbering::twoConnectionsTakeTurns()
     other.open(m_dm->databasePath());
     QStringList numbers;
     for (int turn = 0; turn < 6; ++turn) {
-        numbers.append(m_dm->NewDocumentNumber(4));
+        numbers.append(NewDocumentNumber(*m_dm, 4));
         numbers.append(DocumentNumberText(u"Angebot"_s, 2024, DrawDocumentCounter(other)));
         if (turn % 2 == 0) {
             // The other program writes inside a longer operation of its own.
@@ -189,7 +190,7 @@ void TestNumbering::twoConnectionsTakeTurns()
     QCOMPARE(numbers.mid(0, 8), expected);
     QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), numbers.size());
     QCOMPARE(numbers.size(), 15);
-    QCOMPARE(m_dm->LastDocumentCounter(), 15);
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 15);
     QCOMPARE(StoredDocumentCounter(other), 15);
 }
 
@@ -213,7 +214,7 @@ void TestNumbering::twoConnectionsDrawAtTheSameTime()
     otherProgram->start();
     QList<int> ownCounters;
     for (int i = 0; i < draws; ++i) {
-        const QString number = m_dm->NewDocumentNumber(4);
+        const QString number = NewDocumentNumber(*m_dm, 4);
         QVERIFY(number.startsWith(u"RE-2024-"_s));
         ownCounters.append(number.mid(8).toInt());
     }
@@ -226,15 +227,15 @@ void TestNumbering::twoConnectionsDrawAtTheSameTime()
     for (int value = 1; value <= 2 * draws; ++value)
         expected.append(value);
     QCOMPARE(all, expected);
-    QCOMPARE(m_dm->LastDocumentCounter(), 2 * draws);
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 2 * draws);
 }
 
 void TestNumbering::missingSettingsRowIsRefused()
 {
-    m_dm->StoreDocumentCounter(5);
+    WriteDocumentCounter(m_dm->db, 5);
     m_dm->ExecSql(u"DELETE FROM tblSettings"_s);
-    QCOMPARE(m_dm->LastDocumentCounter(), 0);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_dm->NewDocumentNumber(4));
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 0);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, NewDocumentNumber(*m_dm, 4));
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)

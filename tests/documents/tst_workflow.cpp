@@ -1,4 +1,5 @@
 #include "ScriptedDialogService.h"
+#include "documents/DocumentCounter.h"
 #include "TestSandbox.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
@@ -315,7 +316,7 @@ void TestWorkflow::carryForward()
     QFETCH(int, sourceStatusAfter);
     QFETCH(QString, newNumber);
     const int id = addDocument(type, status, number);
-    const int counter = m_dm->LastDocumentCounter();
+    const int counter = StoredDocumentCounter(m_dm->db);
     openOn(id);
     const QStringList before = snapshot();
     if (target >= 0)
@@ -325,7 +326,7 @@ void TestWorkflow::carryForward()
     QCOMPARE(m_chooserAsked, target >= 0 ? QList<int>{type} : QList<int>{});
     QCOMPARE(m_dialogs->service().texts(ScriptedDialogService::Kind::Message),
              message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(m_dm->LastDocumentCounter(), counter); // carrying forward draws no number
+    QCOMPARE(StoredDocumentCounter(m_dm->db), counter); // carrying forward draws no number
     if (newNumber.isEmpty()) {
         QCOMPARE(snapshot(), before);
         return;
@@ -370,7 +371,7 @@ void TestWorkflow::carryForwardIntoFinalStageClosesAnInvoice()
 void TestWorkflow::copyOfADoneDocument()
 {
     const int id = addDocument(2, 2, QStringLiteral("AU-2009-0007"), QStringLiteral("2009-05-04"));
-    m_dm->StoreDocumentCounter(41);
+    WriteDocumentCounter(m_dm->db, 41);
     openOn(id);
     m_dialogs->service().queueAnswer(AnswerYes);
     m_chooserAnswers.append(1); // every type may be chosen for a copy
@@ -381,7 +382,7 @@ void TestWorkflow::copyOfADoneDocument()
     QCOMPARE(m_chooserAsked, QList<int>{0});
     QCOMPARE(field(id, QStringLiteral("VorgangsIDStatus")).toInt(), 2); // the source stays done
     const int newId = m_dm->db.scalar(QStringLiteral("SELECT max(IDVorgang) FROM tblVorgang")).toInt();
-    QCOMPARE(m_dm->LastDocumentCounter(), 42);
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 42);
     QCOMPARE(field(newId, QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("AN-2010-0042"));
     QCOMPARE(field(newId, QStringLiteral("Vorgangsdatum")).toString(), QStringLiteral("2009-05-04"));
     QCOMPARE(field(newId, QStringLiteral("VorgangsIDStatus")).toInt(), 0);

@@ -1,4 +1,5 @@
 #include "ScriptedDialogService.h"
+#include "masterdata/PostanschriftUpdate.h"
 #include "TestSandbox.h"
 #include "datastore/Tdm.h"
 #include "masterdata/PostalAddress.h"
@@ -135,7 +136,7 @@ void TestPostalAddress::customer()
                   "'Hauptstr. 1', 'D', '12345', 'Musterstadt', 'Postfach 9', '0123', 'alte Anschrift')"_s,
                   {idAnrede});
     m_dm->tblKunden.refresh();
-    m_dm->MakeKundenPostanschrift();
+    MakeKundenPostanschrift(*m_dm);
     QCOMPARE(m_dm->tblKunden.state(), Dataset::State::Browse);
     QCOMPARE(m_dm->db.scalar(u"SELECT Postanschrift FROM tblKunden"_s).toString(),
              u"Muster GmbH\r\nEinkauf\r\n"_s + nameLine + u"\r\nHauptstr. 1\r\n \r\nD-12345 Musterstadt\r\n"_s);
@@ -150,7 +151,7 @@ void TestPostalAddress::customerBeingEditedIsStoredWithTheAddress()
     kunden.edit();
     kunden.setValue(u"Ort"_s, u"Neustadt"_s);
     kunden.setValue(u"Firma"_s, QVariant());
-    m_dm->MakeKundenPostanschrift();
+    MakeKundenPostanschrift(*m_dm);
     QCOMPARE(kunden.state(), Dataset::State::Browse);
     QCOMPARE(m_dm->db.scalar(u"SELECT Ort FROM tblKunden"_s).toString(), u"Neustadt"_s);
     QVERIFY(m_dm->db.scalar(u"SELECT Firma FROM tblKunden"_s).isNull());
@@ -168,7 +169,7 @@ void TestPostalAddress::document()
     m_dm->tblVorgang.refresh();
     m_dm->tblVorgang.edit();
     m_dm->tblVorgang.setValue(u"VorgangsBemerkung"_s, u"getippt"_s);
-    m_dm->MakeVorgangsPostanschrift();
+    MakeVorgangsPostanschrift(*m_dm);
     QCOMPARE(m_dm->tblVorgang.state(), Dataset::State::Browse);
     QCOMPARE(m_dm->db.scalar(u"SELECT VorgangsKdPostanschrift FROM tblVorgang"_s).toString(),
              u"Muster GmbH\r\nZ.Hd. herrn Max Muster\r\nHauptstr. 1\r\n \r\nA-1010 Wien\r\n"_s);
@@ -177,8 +178,8 @@ void TestPostalAddress::document()
 
 void TestPostalAddress::emptyCursorGetsNoRow()
 {
-    m_dm->MakeKundenPostanschrift();
-    m_dm->MakeVorgangsPostanschrift();
+    MakeKundenPostanschrift(*m_dm);
+    MakeVorgangsPostanschrift(*m_dm);
     QCOMPARE(m_dm->db.scalar(u"SELECT count(*) FROM tblKunden"_s).toInt(), 0);
     QCOMPARE(m_dm->db.scalar(u"SELECT count(*) FROM tblVorgang"_s).toInt(), 0);
     QCOMPARE(m_dm->tblKunden.state(), Dataset::State::Browse);

@@ -2,8 +2,8 @@
 
 #include "datastore/Database.h"
 #include "datastore/DatabaseError.h"
-#include "datastore/DemoData.h"
-#include "datastore/DemoRules.h"
+#include "demodata/DemoData.h"
+#include "demodata/DemoRules.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "DemoData.h"
 
-#include "Database.h"
-#include "DatabaseError.h"
+#include "datastore/Database.h"
+#include "datastore/DatabaseError.h"
 #include "DemoLookups.h"
 #include "DemoRowWriter.h"
 #include "DemoRules.h"

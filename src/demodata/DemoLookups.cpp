@@ -2,8 +2,8 @@
 
 #include "DemoData.h"
 
-#include "Database.h"
-#include "DatabaseError.h"
+#include "datastore/Database.h"
+#include "datastore/DatabaseError.h"
 
 using namespace Qt::StringLiterals;
 

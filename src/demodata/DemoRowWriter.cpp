@@ -1,6 +1,6 @@
 #include "DemoRowWriter.h"
 
-#include "Database.h"
+#include "datastore/Database.h"
 
 using namespace Qt::StringLiterals;
 
