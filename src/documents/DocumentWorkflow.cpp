@@ -173,6 +173,40 @@ int DocumentWorkflow::SelectTargetVorgangsart(int selected)
     return m_hooks.selectTargetType(selected);
 }
 
+void DocumentWorkflow::AssignNewNumber()
+{
+    Dataset &vorgang = m_dm.tblVorgang;
+    if (!vorgang.hasCurrentRow())
+        return;
+    const QVariant before = vorgang.value(QStringLiteral("Vorgangsnummer"));
+    try {
+        Transaction transaction(m_dm.db);
+        const QString number = NewDocumentNumber(m_dm, currentInt(QStringLiteral("VorgangsIDVorgangsart")));
+        vorgang.setValue(QStringLiteral("Vorgangsnummer"), number.isEmpty() ? QVariant() : QVariant(number));
+        vorgang.post();
+        transaction.commit();
+    } catch (const DatabaseError &) {
+        // The counter went back with the transaction; a number it no longer counts must not stay
+        // in the pending edit, where the next store would write it.
+        if (vorgang.isEditing())
+            vorgang.setValue(QStringLiteral("Vorgangsnummer"), before);
+        throw;
+    }
+}
+
+void DocumentWorkflow::AssignNumberWhenMissing()
+{
+    Dataset &vorgang = m_dm.tblVorgang;
+    if (!vorgang.hasCurrentRow())
+        return;
+    const bool hasType = !typeName(currentInt(QStringLiteral("VorgangsIDVorgangsart"))).trimmed().isEmpty();
+    const bool hasDate = !vorgang.value(QStringLiteral("Vorgangsdatum")).isNull();
+    const bool hasNumber =
+        !Tdm::ReadFieldValue(vorgang, QStringLiteral("Vorgangsnummer"), ResultType::String).toString().trimmed().isEmpty();
+    if (hasType && hasDate && !hasNumber)
+        AssignNewNumber();
+}
+
 void DocumentWorkflow::closeSource(int id)
 {
     m_dm.ExecSql(QStringLiteral("UPDATE tblVorgang SET VorgangsIDStatus = ?, VorgangsStatus = ? WHERE IDVorgang = ?"),

@@ -40,6 +40,13 @@ public:
     void UnbookVorgang();
     void CarryForwardVorgang();
     int SelectTargetVorgangsart(int selected);
+    // Draws the next number for the document's type (none without a type) and stores the document
+    // with it, in one transaction: a failed store gives the counter value back and leaves the number
+    // field as it was.
+    void AssignNewNumber();
+    // A document with a type and a date but no number gets its number when the user moves on; one
+    // that has a number keeps it.
+    void AssignNumberWhenMissing();
 
 private:
     int currentInt(const QString &field) const;

@@ -227,10 +227,10 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     m_typeCombo = new DbLookupCombo(vorgang, QStringLiteral("VorgangsIDVorgangsart"), &m_dm.tblVorgangsArt,
                                     QStringLiteral("IDVorgangsart"), QStringLiteral("Vorgangsart"), group);
     m_typeCombo->setObjectName(QStringLiteral("lookupcomboVorgangsart"));
-    m_dateEdit = new DbDateEdit(vorgang, QStringLiteral("Vorgangsdatum"), group);
-    m_dateEdit->setObjectName(QStringLiteral("datepickerVorgangsdatum"));
-    m_numberEdit = new DbEdit(vorgang, QStringLiteral("Vorgangsnummer"), group);
-    m_numberEdit->setObjectName(QStringLiteral("dbedVorgangsnummer"));
+    auto *dateEdit = new DbDateEdit(vorgang, QStringLiteral("Vorgangsdatum"), group);
+    dateEdit->setObjectName(QStringLiteral("datepickerVorgangsdatum"));
+    auto *numberEdit = new DbEdit(vorgang, QStringLiteral("Vorgangsnummer"), group);
+    numberEdit->setObjectName(QStringLiteral("dbedVorgangsnummer"));
     auto *createNumber = new QPushButton(QStringLiteral("Nr. erzeugen"), group);
     createNumber->setObjectName(QStringLiteral("cmdCreateVorgangsNr"));
     auto *paymentTerm = new DbEdit(vorgang, QStringLiteral("VorgangsZahlungsziel"), group);
@@ -289,14 +289,14 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     sumLayout->setColumnStretch(1, 1);
 
     auto *numberRow = new QHBoxLayout;
-    numberRow->addWidget(m_numberEdit, 1);
+    numberRow->addWidget(numberEdit, 1);
     numberRow->addWidget(createNumber);
     auto *layout = new QGridLayout(group);
     layout->addWidget(labelFor(QStringLiteral("Vorgangsart"), m_typeCombo, group), 0, 0);
     layout->addWidget(m_typeCombo, 0, 1);
-    layout->addWidget(labelFor(QStringLiteral("Vorgangsdatum"), m_dateEdit, group), 1, 0);
-    layout->addWidget(m_dateEdit, 1, 1);
-    layout->addWidget(labelFor(QStringLiteral("Vorgangsnummer"), m_numberEdit, group), 2, 0);
+    layout->addWidget(labelFor(QStringLiteral("Vorgangsdatum"), dateEdit, group), 1, 0);
+    layout->addWidget(dateEdit, 1, 1);
+    layout->addWidget(labelFor(QStringLiteral("Vorgangsnummer"), numberEdit, group), 2, 0);
     layout->addLayout(numberRow, 2, 1);
     layout->addWidget(labelFor(QStringLiteral("Zahlungsziel (Tage)"), paymentTerm, group), 3, 0);
     layout->addWidget(paymentTerm, 3, 1);
@@ -315,7 +315,7 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     connect(createNumber, &QPushButton::clicked, this, reporting([this] { cmdCreateVorgangsNrClick(); }));
     connect(recalc, &QPushButton::clicked, this, reporting([this] { cmdCalcNewClick(); }));
     connect(m_typeCombo, &DbLookupCombo::exited, this, reporting([this] { lookupcomboVorgangsartExit(); }));
-    connect(m_dateEdit, &DbEdit::exited, this, reporting([this] { datepickerVorgangsdatumExit(); }));
+    connect(dateEdit, &DbEdit::exited, this, reporting([this] { datepickerVorgangsdatumExit(); }));
     connect(reminderDate, &DbEdit::exited, this, reporting([this] { datepickerVorgangsdatumExit(); }));
     // Leaving an exemption box computes the document again with or without VAT.
     connect(exemptEU, &DbCheckBox::exited, this, reporting([this] { cmdCalcNewClick(); }));
@@ -577,38 +577,18 @@ void TframeVorgang::dbgridVorgangsartikelDblClick()
 
 void TframeVorgang::lookupcomboVorgangsartExit()
 {
-    // A document with type and date gets its number as soon as the user moves
-    // on; one that has a number keeps it.
-    if (m_typeCombo->currentText().trimmed().isEmpty() || m_dateEdit->text().trimmed().isEmpty() ||
-        !m_numberEdit->text().trimmed().isEmpty())
-        return;
-    storeNewNumber();
+    m_workflow->AssignNumberWhenMissing();
 }
 
 void TframeVorgang::datepickerVorgangsdatumExit()
 {
-    lookupcomboVorgangsartExit();
+    m_workflow->AssignNumberWhenMissing();
 }
 
 void TframeVorgang::cmdCreateVorgangsNrClick()
 {
     // A new number replaces the present one.
-    storeNewNumber();
-}
-
-void TframeVorgang::storeNewNumber()
-{
-    Dataset &vorgang = m_dm.tblVorgang;
-    if (!vorgang.hasCurrentRow())
-        return;
-    // Without a type no number is drawn and the field becomes empty.
-    const int typeId =
-        Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsIDVorgangsart"), ResultType::Integer).toInt();
-    const QString number = NewDocumentNumber(m_dm, typeId);
-    if (!m_dm.tblVorgang.isEditing())
-        vorgang.edit();
-    vorgang.setValue(QStringLiteral("Vorgangsnummer"), number.isEmpty() ? QVariant() : QVariant(number));
-    vorgang.post();
+    m_workflow->AssignNewNumber();
 }
 
 void TframeVorgang::cmdAuswahlKundeClick()

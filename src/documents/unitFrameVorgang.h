@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class DbDateEdit;
-class DbEdit;
 class DbGrid;
 class DbLookupCombo;
 class DocumentWorkflow;
@@ -74,8 +72,6 @@ private:
     void enableReminderGroup(bool enabled);
     void liftFilterForNewDocument();
     void showNewDocument();
-    // Draws the next number for the document's type and stores the document with it.
-    void storeNewNumber();
 
     // Handlers of the screen's own controls.
     void dbgridVorgangsartikelDblClick();
@@ -98,8 +94,6 @@ private:
     QWidget *m_grpVorgangsartikelliste = nullptr;
     QGroupBox *m_grpEditVorgangsartikel = nullptr;
     DbLookupCombo *m_typeCombo = nullptr;
-    DbDateEdit *m_dateEdit = nullptr;
-    DbEdit *m_numberEdit = nullptr;
     TfrmSelectVorgangsart *m_chooser = nullptr;
     TframeEditVorgangsartikel *m_lineItems = nullptr;
     TframeKunden *m_customers = nullptr;

@@ -32,6 +32,7 @@ private slots:
     void copyOfADoneDocument();
     void carryForwardStoresPendingChangesFirst();
     void faultDuringCarryForwardChangesNothing();
+    void failedStoreOfANewNumberGivesTheNumberBack();
 
 private:
     int addDocument(int type, int status, const QString &number, const QString &date = QStringLiteral("2009-11-20"));
@@ -90,6 +91,28 @@ int TestWorkflow::addDocument(int type, int status, const QString &number, const
                                  "ArtUstSatz) VALUES (?, 10, 'Dachlatte', 4, 2.5, 19), (?, 20, 'Montage', 2, 45, 19)"),
                   {id, id});
     return id;
+}
+
+void TestWorkflow::failedStoreOfANewNumberGivesTheNumberBack()
+{
+    const int id = addDocument(4, 0, QString());
+    WriteDocumentCounter(m_dm->db, 41);
+    openOn(id);
+    // A postcode longer than its field: the document cannot be stored with its new number.
+    m_dm->tblVorgang.setValue(QStringLiteral("VorgangsKdPLZ"), QString(60, u'9'));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_workflow->AssignNumberWhenMissing());
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 41);
+    QVERIFY(field(id, QStringLiteral("Vorgangsnummer")).isNull());
+    // The user's input is still pending, without a number the counter no longer counts.
+    QCOMPARE(m_dm->tblVorgang.state(), Dataset::State::Edit);
+    QCOMPARE(m_dm->tblVorgang.value(QStringLiteral("VorgangsKdPLZ")).toString(), QString(60, u'9'));
+    QVERIFY(m_dm->tblVorgang.value(QStringLiteral("Vorgangsnummer")).isNull());
+
+    m_dm->tblVorgang.setValue(QStringLiteral("VorgangsKdPLZ"), QStringLiteral("89073"));
+    m_workflow->AssignNumberWhenMissing();
+    QCOMPARE(field(id, QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("RE-2010-0042"));
+    QCOMPARE(field(id, QStringLiteral("VorgangsKdPLZ")).toString(), QStringLiteral("89073"));
+    QCOMPARE(StoredDocumentCounter(m_dm->db), 42);
 }
 
 void TestWorkflow::openOn(int id)
