@@ -635,6 +635,7 @@ void Dataset::post()
     emit beforePost();
     if (!isEditing())
         return;
+    emit beforeWrite();
     const QString failure = QStringLiteral("Der Datensatz kann nicht gespeichert werden: ");
     if (m_state == State::Insert) {
         QStringList cols;

@@ -107,6 +107,9 @@ public:
 signals:
     // Before the row is written: bound controls hand over what the user typed.
     void beforePost();
+    // After the controls handed over their input, just before the row is
+    // written: values that follow from the others are brought up to date.
+    void beforeWrite();
     // The current row changed, including when the cursor is opened.
     void afterScroll();
     void stateChanged(Dataset::State state);

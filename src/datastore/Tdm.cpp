@@ -2,14 +2,13 @@
 
 #include "DatabaseError.h"
 #include "documents/DocumentKinds.h"
+#include "documents/PositionCalculation.h"
 #include "support/AppLocation.h"
 #include "support/DialogService.h"
 #include "support/SettingsAccess.h"
 #include "support/VersionInfo.h"
 
 #include <QCoreApplication>
-
-Tdm *dm = nullptr;
 
 Tdm::Tdm(bool useAppDir, QObject *parent)
     : QObject(parent)
@@ -44,14 +43,11 @@ Tdm::Tdm(bool useAppDir, QObject *parent)
                    &tblStatus,  &tblVorgangsArtikel, &tblVorgangsArt, &tblSettings, &tblOP,  &tblZahlung};
     m_postOrder = {&tblVorgang,         &tblKunden, &tblVorgangsArt, &tblAnrede,   &tblArtikel, &tblEinheit,
                    &tblVorgangsArtikel, &tblUst,    &tblStatus,      &tblSettings, &tblOP,      &tblZahlung};
-    dm = this;
+    // Whichever way a line item is stored, its amounts follow from its quantity, price and rate.
+    connect(&tblVorgangsArtikel, &Dataset::beforeWrite, this, [this] { UpdateLineAmounts(*this); });
 }
 
-Tdm::~Tdm()
-{
-    if (dm == this)
-        dm = nullptr;
-}
+Tdm::~Tdm() = default;
 
 QString Tdm::databaseFileName()
 {
@@ -130,6 +126,12 @@ void Tdm::SetAllActive(bool active)
 
 void Tdm::PostAllPending()
 {
+    // A line item goes first, with its amounts, and the document it belongs to
+    // counts it before the document is stored.
+    if (tblVorgangsArtikel.isEditing()) {
+        tblVorgangsArtikel.post();
+        CalcVorgangSummen(*this);
+    }
     for (Dataset *cursor : std::as_const(m_postOrder)) {
         if (cursor->isEditing())
             cursor->post();

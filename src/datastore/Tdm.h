@@ -11,23 +11,10 @@
 // How a field value is read: the value converted to this type, or its default.
 enum class ResultType { Integer, Double, Boolean, String, Date };
 
-// The handle through which a screen binds its lists and fields to a cursor.
-class DataSource
-{
-public:
-    explicit DataSource(Dataset *dataset)
-        : m_dataset(dataset)
-    {}
-    Dataset *dataset() const { return m_dataset; }
-
-private:
-    Dataset *m_dataset;
-};
-
 // The data store: the one connection to the database file, one cursor per
 // table (and a second one on the documents for the open items), a scratch
 // cursor for scalar queries, and the small shared services every part of the
-// program uses. Screens reach it through the global dm.
+// program uses.
 class Tdm : public QObject
 {
     Q_OBJECT
@@ -88,19 +75,6 @@ public:
     Dataset tblZahlung;
     QueryCursor tbltmp2;
 
-    DataSource dataArtikel{&tblArtikel};
-    DataSource dataKunden{&tblKunden};
-    DataSource dataAnrede{&tblAnrede};
-    DataSource dataEinheit{&tblEinheit};
-    DataSource dataUst{&tblUst};
-    DataSource dataVorgang{&tblVorgang};
-    DataSource dataVorgangsArtikel{&tblVorgangsArtikel};
-    DataSource dataVorgangsart{&tblVorgangsArt};
-    DataSource dataStatus{&tblStatus};
-    DataSource dataSettings{&tblSettings};
-    DataSource dataOP{&tblOP};
-    DataSource dataZahlung{&tblZahlung};
-
     // The name of the database file in the data directory.
     static QString databaseFileName();
     // The filter of the open items: booked invoices.
@@ -119,6 +93,3 @@ private:
     QList<Dataset *> m_openOrder;
     QList<Dataset *> m_postOrder;
 };
-
-// The data store of the running program.
-extern Tdm *dm;

@@ -24,7 +24,14 @@ void CalcPosition(Tdm &dm)
     if (position.isEditing())
         position.post();
     position.edit();
+    UpdateLineAmounts(dm);
+}
 
+void UpdateLineAmounts(Tdm &dm)
+{
+    Dataset &position = dm.tblVorgangsArtikel;
+    if (!position.isEditing())
+        return;
     // The document's check boxes count as the user has set them, stored or not.
     const bool exempt = IsVatExempt(flag(dm.tblVorgang, QStringLiteral("VorgangsUstFreiEU")),
                                     flag(dm.tblVorgang, QStringLiteral("VorgangsUstFreiAusland")));

@@ -10,6 +10,12 @@ class Tdm;
 // edit; its amounts are stored with its next store.
 void CalcPosition(Tdm &dm);
 
+// Computes the net, VAT and gross amounts of the current line item from its quantity, price and rate
+// into its pending edit, as CalcPosition does; nothing happens outside an edit. The data store runs
+// it before every write of a line item, so a line is never stored with amounts that do not follow
+// from what it holds, whichever way it is stored.
+void UpdateLineAmounts(Tdm &dm);
+
 // While the document is in edit or insert, writes its three totals from its stored line items, without
 // the reminder fee, and leaves it in edit without storing it. Otherwise does nothing.
 void CalcVorgangSummen(Tdm &dm);

@@ -1,6 +1,7 @@
 #include "MainWindowHarness.h"
 #include "ScreenTestKit.h"
 #include "app/BelvaroApplication.h"
+#include "documents/Amounts.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
 #include "masterdata/unitFrameArtikel.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
@@ -42,6 +44,7 @@ private slots:
     void wayBackIsClosedWhileEditing();
     void titleClicksToggleTheSort();
     void articleChoiceAndQuantityFocus();
+    void closingDuringAnEditStoresTheLineWithItsAmounts();
 
 private:
     static QDate today() { return QDate(2024, 5, 17); }
@@ -260,6 +263,44 @@ void TestLineItemScreen::leavingTheQuantityComputesTheLine()
             .db.scalar(QStringLiteral("SELECT ArtMenge FROM tblVorgangsArtikel WHERE IDVorgang = ?"), {documentId(h)})
             .toDouble(),
         menge);
+}
+
+void TestLineItemScreen::closingDuringAnEditStoresTheLineWithItsAmounts()
+{
+    MainWindowHarness h;
+    QVERIFY(openNewDocument(h));
+    TframeEditVorgangsartikel *s = screen(h);
+    FIND_CHILD(QComboBox, rateName, s, QStringLiteral("comboUSTBezeichnung"));
+    FIND_CHILD(QLineEdit, epEdit, s, QStringLiteral("edArtEP"));
+    FIND_CHILD(QLineEdit, mengeEdit, s, QStringLiteral("edArtMenge"));
+    QVERIFY(h.click(QStringLiteral("&Neuen Artikel hinzufügen")));
+    pick(rateName, rateName->itemText(0));
+    leave(rateName);
+    const double rate = position(h, QStringLiteral("ArtUstSatz")).toDouble();
+    typeNumber(epEdit, 1.29);
+    leave(epEdit);
+    typeNumber(mengeEdit, 1);
+    leave(mengeEdit);
+    // 30 typed, the field not left: the window is closed.
+    typeNumber(mengeEdit, 30);
+    const int id = documentId(h);
+    QVERIFY(h.window().close());
+
+    QSqlQuery q = h.dm().db.prepare(
+        QStringLiteral("SELECT ArtMenge, ArtGBNetto, ArtUst, ArtGBBrutto FROM tblVorgangsArtikel WHERE IDVorgang = ?"));
+    h.dm().db.exec(q, {id});
+    QVERIFY(q.next());
+    const double netto = 30 * 1.29;
+    const double ust = LineVat(netto, rate);
+    QCOMPARE(q.value(0).toDouble(), 30.0);
+    QCOMPARE(q.value(1).toDouble(), netto);
+    QCOMPARE(q.value(2).toDouble(), ust);
+    QCOMPARE(q.value(3).toDouble(), netto + ust);
+    // The document counts the line as it was stored.
+    QCOMPARE(h.dm()
+                 .db.scalar(QStringLiteral("SELECT VorgangsBrutto FROM tblVorgang WHERE IDVorgang = ?"), {id})
+                 .toDouble(),
+             netto + ust);
 }
 
 void TestLineItemScreen::vatListsFollowEachOther()

@@ -80,7 +80,6 @@ void TestTdm::createsDatabaseAndOpensAllCursors()
     QVERIFY(m_dm->tblOP.isFiltered());
     QVERIFY(!m_dm->tblOP.hasField(QStringLiteral("VorgangsMahngebuehr")));
     QVERIFY(m_dm->tblVorgang.hasField(QStringLiteral("VorgangsMahngebuehr")));
-    QCOMPARE(m_dm->dataKunden.dataset(), &m_dm->tblKunden);
     QVERIFY(m_dialogs->service().calls().isEmpty());
 }
 
