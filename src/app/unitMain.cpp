@@ -108,15 +108,31 @@ void TfrmMain::createScreens()
     m_frameEditVorgangsartikel->EnablePositionControls(false);
     add(m_frameEditVorgangsartikel);
 
-    // The screens switch to one another through this window.
-    for (QWidget *screen : screens()) {
-        if (auto *frame = qobject_cast<ScreenFrame *>(screen))
-            frame->setScreenHost(this);
-    }
-    m_frameVorgang->setPeerScreens(m_frameEditVorgangsartikel, m_frameKunden);
-    m_frameEditVorgangsartikel->setPeerScreens(m_frameVorgang, m_frameArtikel);
-    m_frameKunden->setDocumentScreen(m_frameVorgang);
-    m_frameArtikel->setLineItemScreen(m_frameEditVorgangsartikel);
+    connectScreens();
+}
+
+void TfrmMain::connectScreens()
+{
+    // The screens know nothing of one another: they say what they need and this window switches.
+    connect(m_frameVorgang, &TframeVorgang::lineItemsRequested, this, [this] {
+        m_frameEditVorgangsartikel->UpdateVorgangsartikelHeader();
+        ShowScreen(m_frameEditVorgangsartikel, true);
+    });
+    connect(m_frameVorgang, &TframeVorgang::customerChoiceRequested, this, [this] {
+        m_frameKunden->SetTakeKundeMode(true);
+        ShowScreen(m_frameKunden, true);
+    });
+    connect(m_frameKunden, &TframeKunden::customerTakenOver, this, [this] { ShowScreen(m_frameVorgang, true); });
+    connect(m_frameEditVorgangsartikel, &TframeEditVorgangsartikel::articleChoiceRequested, this, [this] {
+        m_frameArtikel->SetTakeArtikelMode(true);
+        ShowScreen(m_frameArtikel, true);
+    });
+    connect(m_frameArtikel, &TframeArtikel::articleTakenOver, this, [this] {
+        ShowScreen(m_frameEditVorgangsartikel, true);
+        m_frameEditVorgangsartikel->focusQuantity();
+    });
+    connect(m_frameEditVorgangsartikel, &TframeEditVorgangsartikel::backToDocumentsRequested, this,
+            [this] { ShowScreen(m_frameVorgang, true); });
 }
 
 void TfrmMain::createNavigation()
@@ -246,6 +262,12 @@ bool TfrmMain::ShowScreen(QWidget *screen, bool force)
             }
         }
     }
+    // A chooser left for another screen is a chooser no more: it shows its own actions when it is
+    // next shown, and nothing it does writes into the document or line item it was opened for.
+    if (screen != m_frameKunden && m_frameKunden->takeMode())
+        m_frameKunden->SetTakeKundeMode(false);
+    if (screen != m_frameArtikel && m_frameArtikel->takeMode())
+        m_frameArtikel->SetTakeArtikelMode(false);
     for (const QString &name : {QStringLiteral("barActionSettings"), QStringLiteral("barActionEditVorgangsartikel"),
                                 QStringLiteral("barActionArtikel"), QStringLiteral("barActionZahlung"),
                                 QStringLiteral("barActionKunden"), QStringLiteral("barActionVorgang")})

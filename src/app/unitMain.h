@@ -1,7 +1,5 @@
 #pragma once
 
-#include "widgets/ScreenHost.h"
-
 #include <QMainWindow>
 #include <QStringList>
 
@@ -23,7 +21,7 @@ class TframeVorgang;
 // right with exactly one of the seven screens visible, and the action group of
 // that screen in the navigation bar. The window holds no business rules: each
 // navigation item forwards to an operation of a screen or of the data store.
-class TfrmMain : public QMainWindow, public ScreenHost
+class TfrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -38,8 +36,9 @@ public:
 
     // Makes screen the visible screen and shows its action group. Unless force
     // is true, a pending customer, article, document or line-item edit keeps
-    // the current screen, with a message. Returns whether the switch happened.
-    bool ShowScreen(QWidget *screen, bool force) override;
+    // the current screen, with a message. Leaving a chooser ends its take-over
+    // mode. Returns whether the switch happened.
+    bool ShowScreen(QWidget *screen, bool force);
     QWidget *visibleScreen() const;
 
     bool useAppDir() const { return m_useAppDir; }
@@ -81,6 +80,7 @@ protected:
 
 private:
     void createScreens();
+    void connectScreens();
     void createNavigation();
     void FormFirstShow();
     void keepOnMonitor();

@@ -3,9 +3,7 @@
 #include "PositionCalculation.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
-#include "masterdata/unitFrameArtikel.h"
 #include "support/DialogService.h"
-#include "unitFrameVorgang.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
 #include "widgets/DbDateEdit.h"
@@ -65,7 +63,7 @@ void TframeEditVorgangsartikel::createList()
                          {QStringLiteral("ArtGBBrutto"), QStringLiteral("GB-Brutto "), 80, right}},
                         m_listGroup);
     m_grid->setObjectName(QStringLiteral("dbgridEditVorgangsartikel"));
-    connect(m_grid, &DbGrid::rowDoubleClicked, this, [this] { RunReportingErrors([this] { EditPosition(); }); });
+    connect(m_grid, &DbGrid::rowDoubleClicked, this, &TframeEditVorgangsartikel::dbgridEditVorgangsartikelDblClick);
     // The documents screen lists the same cursor, so a title click there and here continue one sort.
     connect(m_grid, &DbGrid::titleClicked, this, [this](const QString &field) {
         RunReportingErrors([this, field] {
@@ -191,18 +189,11 @@ void TframeEditVorgangsartikel::createDetails()
         grid->addWidget(freifelder.at(i), row, column + 1);
     }
 
-    connect(m_menge, &DbEdit::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
-    connect(ep, &DbEdit::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
-    connect(ust, &DbLookupCombo::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
-    connect(ustBezeichnung, &DbLookupCombo::exited, this, &TframeEditVorgangsartikel::amountFieldLeft);
-    connect(auswahl, &QPushButton::clicked, this, [this] {
-        RunReportingErrors([this] {
-            if (!m_articles)
-                return;
-            m_articles->SetTakeArtikelMode(true);
-            showScreen(m_articles, true);
-        });
-    });
+    connect(m_menge, &DbEdit::exited, this, &TframeEditVorgangsartikel::edArtMengeExit);
+    connect(ep, &DbEdit::exited, this, &TframeEditVorgangsartikel::edArtEPExit);
+    connect(ust, &DbLookupCombo::exited, this, &TframeEditVorgangsartikel::comboUSTExit);
+    connect(ustBezeichnung, &DbLookupCombo::exited, this, &TframeEditVorgangsartikel::comboUSTExit);
+    connect(auswahl, &QPushButton::clicked, this, &TframeEditVorgangsartikel::cmdAuswahlArtikelClick);
 }
 
 void TframeEditVorgangsartikel::createBackButton()
@@ -212,7 +203,37 @@ void TframeEditVorgangsartikel::createBackButton()
     m_back =
         addCentredButton(m_backGroup, QStringLiteral("cmdBackToVorgang"), QStringLiteral("Zurück zur Vorgangsliste"));
     contentLayout()->addWidget(m_backGroup);
-    connect(m_back, &QPushButton::clicked, this, [this] { RunReportingErrors([this] { BackToVorgangsliste(); }); });
+    connect(m_back, &QPushButton::clicked, this, &TframeEditVorgangsartikel::cmdBackToVorgangClick);
+}
+
+void TframeEditVorgangsartikel::edArtMengeExit()
+{
+    amountFieldLeft();
+}
+
+void TframeEditVorgangsartikel::edArtEPExit()
+{
+    amountFieldLeft();
+}
+
+void TframeEditVorgangsartikel::comboUSTExit()
+{
+    amountFieldLeft();
+}
+
+void TframeEditVorgangsartikel::cmdAuswahlArtikelClick()
+{
+    emit articleChoiceRequested();
+}
+
+void TframeEditVorgangsartikel::cmdBackToVorgangClick()
+{
+    RunReportingErrors([this] { BackToVorgangsliste(); });
+}
+
+void TframeEditVorgangsartikel::dbgridEditVorgangsartikelDblClick()
+{
+    RunReportingErrors([this] { EditPosition(); });
 }
 
 void TframeEditVorgangsartikel::amountFieldLeft()
@@ -297,7 +318,7 @@ void TframeEditVorgangsartikel::BackToVorgangsliste()
     SavePosition();
     CalcVorgangSummen();
     // The document stays in edit; the documents screen is where it is saved.
-    showScreen(m_documents, true);
+    emit backToDocumentsRequested();
     UpdateVorgangsartikelHeader();
 }
 

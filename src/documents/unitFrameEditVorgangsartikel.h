@@ -8,8 +8,6 @@ class DbNavigator;
 class QGroupBox;
 class QPushButton;
 class QSplitter;
-class TframeArtikel;
-class TframeVorgang;
 class Tdm;
 
 // The line-item screen: adds, edits and removes the line items of the document that is being
@@ -23,13 +21,6 @@ public:
     // Browse state (false) or editing one row (true). The way back to the documents is open only
     // while no line item is being edited.
     void EnablePositionControls(bool enabled);
-
-    // The documents screen it returns to and the articles screen that chooses an article.
-    void setPeerScreens(TframeVorgang *documents, TframeArtikel *articles)
-    {
-        m_documents = documents;
-        m_articles = articles;
-    }
 
     // Names the current document in the header.
     void UpdateVorgangsartikelHeader();
@@ -48,16 +39,26 @@ public:
     // Puts the focus into the quantity with its text selected, after an article was taken over.
     void focusQuantity();
 
+signals:
+    // An article is to be chosen for the line item being edited.
+    void articleChoiceRequested();
+    // The documents screen is to be shown again.
+    void backToDocumentsRequested();
+
 private:
     void createList();
     void createDetails();
     void createBackButton();
     // Leaving an amount field or a VAT list brings the line's amounts up to date.
     void amountFieldLeft();
+    void edArtMengeExit();
+    void edArtEPExit();
+    void comboUSTExit();
+    void cmdAuswahlArtikelClick();
+    void cmdBackToVorgangClick();
+    void dbgridEditVorgangsartikelDblClick();
 
     Tdm &m_dm;
-    TframeVorgang *m_documents = nullptr;
-    TframeArtikel *m_articles = nullptr;
 
     QSplitter *m_splitter = nullptr;
     QGroupBox *m_listGroup = nullptr;

@@ -8,9 +8,7 @@
 #include "VorgangFilter.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
-#include "masterdata/unitFrameKunden.h"
 #include "support/DialogService.h"
-#include "unitFrameEditVorgangsartikel.h"
 #include "unitSelectVorgangsart.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -564,10 +562,19 @@ void TframeVorgang::OpenVorgangsartikel()
     if (vorgang.state() == Dataset::State::Browse)
         vorgang.edit();
     EnableVorgangControls(true);
-    if (m_lineItems) {
-        m_lineItems->UpdateVorgangsartikelHeader();
-        showScreen(m_lineItems, true);
-    }
+    emit lineItemsRequested();
+}
+
+void TframeVorgang::ChooseKunde()
+{
+    Dataset &vorgang = m_dm.tblVorgang;
+    // The chosen customer is written into the document being edited, and into no other.
+    if (!vorgang.hasCurrentRow() || !CanEditVorgang())
+        return;
+    if (vorgang.state() == Dataset::State::Browse)
+        vorgang.edit();
+    EnableVorgangControls(true);
+    emit customerChoiceRequested();
 }
 
 void TframeVorgang::dbgridVorgangsartikelDblClick()
@@ -593,10 +600,7 @@ void TframeVorgang::cmdCreateVorgangsNrClick()
 
 void TframeVorgang::cmdAuswahlKundeClick()
 {
-    if (!m_customers)
-        return;
-    m_customers->SetTakeKundeMode(true);
-    showScreen(m_customers, true);
+    ChooseKunde();
 }
 
 void TframeVorgang::cmdMachPostanschriftClick()

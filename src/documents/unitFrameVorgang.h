@@ -13,8 +13,6 @@ class QLineEdit;
 class QSplitter;
 class QTabWidget;
 class Tdm;
-class TframeEditVorgangsartikel;
-class TframeKunden;
 class TfrmSelectVorgangsart;
 
 // The documents screen: the list of all documents with its search and year
@@ -29,12 +27,6 @@ public:
 
     // The window that asks for the target type of a carry-forward.
     void setTypeChooser(TfrmSelectVorgangsart *chooser) { m_chooser = chooser; }
-    // The line-item screen of the current document and the customers screen that chooses its customer.
-    void setPeerScreens(TframeEditVorgangsartikel *lineItems, TframeKunden *customers)
-    {
-        m_lineItems = lineItems;
-        m_customers = customers;
-    }
 
     // Browse state (false) or editing one document (true): the detail controls
     // follow, the reminder group only for reminders.
@@ -43,6 +35,8 @@ public:
     void RefreshVorgang();
     // Opens the line-item screen of the current document, when it may be edited.
     void OpenVorgangsartikel();
+    // Opens the customers screen as the chooser of the current document's customer, when it may be edited.
+    void ChooseKunde();
     // Filters the list by a search text and the entry of the year list; true
     // when a filter is in force and the list is not empty.
     bool ApplyVorgangFilter(const QString &searchText, int yearIndex);
@@ -61,6 +55,12 @@ public:
     void UnbookVorgang();
     void CarryForwardVorgang();
     int SelectTargetVorgangsart(int selected);
+
+signals:
+    // The line items of the current document are to be edited on their screen.
+    void lineItemsRequested();
+    // A customer is to be chosen for the current document, which is in edit.
+    void customerChoiceRequested();
 
 private:
     void createFilterBar();
@@ -95,8 +95,6 @@ private:
     QGroupBox *m_grpEditVorgangsartikel = nullptr;
     DbLookupCombo *m_typeCombo = nullptr;
     TfrmSelectVorgangsart *m_chooser = nullptr;
-    TframeEditVorgangsartikel *m_lineItems = nullptr;
-    TframeKunden *m_customers = nullptr;
     std::unique_ptr<DocumentWorkflow> m_workflow;
     bool m_controlsOn = false; // the detail controls are open for editing
     bool m_creating = false;   // a new document is being created and must stay the current one

@@ -1,6 +1,7 @@
 #include "MasterDataTakeOver.h"
 
 #include "datastore/Tdm.h"
+#include "documents/DocumentKinds.h"
 #include "documents/PositionCalculation.h"
 
 namespace {
@@ -10,14 +11,42 @@ QString text(const Dataset &cursor, const QString &field)
     return Tdm::ReadFieldValue(cursor, field, ResultType::String).toString();
 }
 
+// The target document is the current one, being edited, and may still be changed.
+bool isOpenTarget(const Dataset &vorgang, qint64 idVorgang)
+{
+    if (idVorgang < 0 || !vorgang.hasCurrentRow() || !vorgang.isEditing())
+        return false;
+    const qint64 current = Tdm::ReadFieldValue(vorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toLongLong();
+    const int status = Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsIDStatus"), ResultType::Integer).toInt();
+    return current == idVorgang && status != DocumentStatus::Booked && status != DocumentStatus::Done;
+}
+
+qint64 currentId(const Dataset &cursor, const QString &field)
+{
+    return cursor.hasCurrentRow() ? Tdm::ReadFieldValue(cursor, field, ResultType::Integer).toLongLong() : -1;
+}
+
 } // namespace
 
-bool CopyKundeToVorgang(Tdm &dm)
+TakeOverTarget KundeTakeOverTarget(Tdm &dm)
+{
+    return {currentId(dm.tblVorgang, QStringLiteral("IDVorgang")), -1};
+}
+
+TakeOverTarget ArtikelTakeOverTarget(Tdm &dm)
+{
+    return {currentId(dm.tblVorgang, QStringLiteral("IDVorgang")),
+            currentId(dm.tblVorgangsArtikel, QStringLiteral("IDVorgangsArtikel"))};
+}
+
+TakeOverResult CopyKundeToVorgang(Tdm &dm, const TakeOverTarget &target)
 {
     const Dataset &kunde = dm.tblKunden;
     Dataset &vorgang = dm.tblVorgang;
-    if (!kunde.hasCurrentRow() || !vorgang.hasCurrentRow())
-        return false;
+    if (!isOpenTarget(vorgang, target.idVorgang))
+        return TakeOverResult::TargetGone;
+    if (!kunde.hasCurrentRow())
+        return TakeOverResult::NothingChosen;
 
     const int idAnrede = Tdm::ReadFieldValue(kunde, QStringLiteral("IDAnrede"), ResultType::Integer).toInt();
     const QString anrede = Tdm::LookupFieldValue(dm.tblAnrede, QStringLiteral("IDAnrede"), ResultType::String, idAnrede,
@@ -47,19 +76,21 @@ bool CopyKundeToVorgang(Tdm &dm)
         {"Freifeld5", "VorgangsKdFreifeld5"},
         {"KdUstID", "VorgangsKdUstID"},
     };
-    vorgang.edit();
     vorgang.setValue(QStringLiteral("VorgangsKdAnrede"), anrede);
     for (const auto &pair : copied)
         vorgang.setValue(QString::fromLatin1(pair[1]), text(kunde, QString::fromLatin1(pair[0])));
-    return true;
+    return TakeOverResult::Copied;
 }
 
-bool CopyArtikelToPosition(Tdm &dm)
+TakeOverResult CopyArtikelToPosition(Tdm &dm, const TakeOverTarget &target)
 {
     const Dataset &artikel = dm.tblArtikel;
     Dataset &position = dm.tblVorgangsArtikel;
-    if (!artikel.hasCurrentRow() || !position.hasCurrentRow())
-        return false;
+    if (!isOpenTarget(dm.tblVorgang, target.idVorgang) || !position.isEditing() ||
+        currentId(position, QStringLiteral("IDVorgangsArtikel")) != target.idVorgangsArtikel)
+        return TakeOverResult::TargetGone;
+    if (!artikel.hasCurrentRow())
+        return TakeOverResult::NothingChosen;
 
     const int idEinheit = Tdm::ReadFieldValue(artikel, QStringLiteral("IDEinheit"), ResultType::Integer).toInt();
     const int idUst = Tdm::ReadFieldValue(artikel, QStringLiteral("IDUst"), ResultType::Integer).toInt();
@@ -83,10 +114,8 @@ bool CopyArtikelToPosition(Tdm &dm)
     position.setValue(QStringLiteral("ArtEinh"), einheit);
     position.setValue(QStringLiteral("ArtUstSatz"), ustSatz);
 
-    if (position.isEditing()) {
-        position.post();
-        position.edit();
-    }
+    position.post();
+    position.edit();
     CalcPosition(dm);
-    return true;
+    return TakeOverResult::Copied;
 }

@@ -5,7 +5,7 @@
 #include "MasterDataTakeOver.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
-#include "documents/unitFrameEditVorgangsartikel.h"
+#include "documents/Amounts.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -210,6 +210,7 @@ void TframeArtikel::SetTakeArtikelMode(bool on)
     m_navigator->setVisible(!on);
     m_takeGroup->setVisible(on);
     m_takeMode = on;
+    m_takeTarget = on ? ArtikelTakeOverTarget(m_dm) : TakeOverTarget();
     // In take-over mode only the take-over button remains below the list.
     m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : DetailPanelHeight);
     emit takeModeChanged(on);
@@ -236,7 +237,7 @@ void TframeArtikel::SaveArtikel()
     Dataset &artikel = m_dm.tblArtikel;
     if (artikel.isEditing()) {
         if (Tdm::ReadFieldValue(artikel, QStringLiteral("IDUst"), ResultType::Integer).toInt() == 0)
-            artikel.setValue(QStringLiteral("IDUst"), DefaultIDUst);
+            artikel.setValue(QStringLiteral("IDUst"), DefaultUstId);
         artikel.post();
     }
     EnableArtikelControls(false);
@@ -292,12 +293,13 @@ void TframeArtikel::cmdTakeArtikelClick()
 {
     RunReportingErrors([this] {
         // With no article in the list the line item keeps what it had; the user still gets back to it.
-        CopyArtikelToPosition(m_dm);
-        if (m_lineItems)
-            showScreen(m_lineItems, true);
+        const TakeOverResult result = CopyArtikelToPosition(m_dm, m_takeTarget);
+        emit articleTakenOver();
         SetTakeArtikelMode(false);
-        if (m_lineItems)
-            m_lineItems->focusQuantity();
+        if (result == TakeOverResult::TargetGone)
+            dialogs().showMessage(
+                QStringLiteral("Der Artikel wurde nicht übernommen: Die Position, für die er gewählt wurde, wird nicht "
+                               "mehr bearbeitet."));
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MasterDataTakeOver.h"
 #include "widgets/ScreenFrame.h"
 
 class DbGrid;
@@ -7,7 +8,6 @@ class DetailPanelSplitter;
 class DbNavigator;
 class QGroupBox;
 class QLineEdit;
-class TframeEditVorgangsartikel;
 class Tdm;
 enum class NavigatorButton;
 
@@ -22,13 +22,9 @@ public:
 
     // Height of the lower panel while the detail area shows.
     static constexpr int DetailPanelHeight = 240;
-    // The VAT key an article is stored with when none was chosen.
-    static constexpr int DefaultIDUst = 3;
 
     // Browse state (false) or editing one row (true).
     void EnableArtikelControls(bool enabled);
-    // The screen that takes the chosen article over.
-    void setLineItemScreen(TframeEditVorgangsartikel *lineItems) { m_lineItems = lineItems; }
 
     void NewArtikel();
     void EditArtikel();
@@ -38,7 +34,8 @@ public:
     // Filters the list by a search text; true when a filter is in force and the list is not empty.
     bool ApplyArtikelFilter(const QString &searchText);
 
-    // The screen serves as the chooser for the line item being edited.
+    // The screen serves as the chooser for the line item being edited, which it
+    // notes as the one to write into.
     bool takeMode() const { return m_takeMode; }
     void SetTakeArtikelMode(bool on);
 
@@ -47,6 +44,8 @@ public:
 signals:
     // Entering or leaving take-over mode: the articles' action group shows only outside it.
     void takeModeChanged(bool on);
+    // The choice is over: the line item it was made for is to be shown again.
+    void articleTakenOver();
 
 private:
     void createFilterBar();
@@ -61,8 +60,8 @@ private:
     void cmdClearFilterClick();
 
     Tdm &m_dm;
-    TframeEditVorgangsartikel *m_lineItems = nullptr;
     bool m_takeMode = false;
+    TakeOverTarget m_takeTarget;
 
     QLineEdit *m_search = nullptr;
     DetailPanelSplitter *m_splitter = nullptr;

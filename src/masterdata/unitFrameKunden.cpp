@@ -6,7 +6,6 @@
 #include "PostanschriftUpdate.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
-#include "documents/unitFrameVorgang.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -228,6 +227,7 @@ void TframeKunden::SetTakeKundeMode(bool on)
     m_navigator->setVisible(!on);
     m_takeGroup->setVisible(on);
     m_takeMode = on;
+    m_takeTarget = on ? KundeTakeOverTarget(m_dm) : TakeOverTarget();
     // In take-over mode only the take-over button remains below the list.
     m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : DetailPanelHeight);
     emit takeModeChanged(on);
@@ -320,10 +320,12 @@ void TframeKunden::cmdTakeKundeClick()
 {
     RunReportingErrors([this] {
         // With no customer in the list the document keeps what it had; the user still gets back to it.
-        CopyKundeToVorgang(m_dm);
-        if (m_documents)
-            showScreen(m_documents, true);
+        const TakeOverResult result = CopyKundeToVorgang(m_dm, m_takeTarget);
+        emit customerTakenOver();
         SetTakeKundeMode(false);
+        if (result == TakeOverResult::TargetGone)
+            dialogs().showMessage(QStringLiteral(
+                "Der Kunde wurde nicht übernommen: Der Vorgang, für den er gewählt wurde, wird nicht mehr bearbeitet."));
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MasterDataTakeOver.h"
 #include "widgets/ScreenFrame.h"
 
 class DbGrid;
@@ -8,7 +9,6 @@ class DbNavigator;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TframeVorgang;
 class Tdm;
 enum class NavigatorButton;
 
@@ -26,8 +26,6 @@ public:
 
     // Browse state (false) or editing one row (true).
     void EnableKundenControls(bool enabled);
-    // The screen that takes the chosen customer over.
-    void setDocumentScreen(TframeVorgang *documents) { m_documents = documents; }
 
     void NewKunde();
     void EditKunde();
@@ -37,7 +35,8 @@ public:
     // Filters the list by a search text; true when a filter is in force and the list is not empty.
     bool ApplyKundenFilter(const QString &searchText);
 
-    // The screen serves as the chooser for the document being edited.
+    // The screen serves as the chooser for the document being edited, which it
+    // notes as the one to write into.
     bool takeMode() const { return m_takeMode; }
     void SetTakeKundeMode(bool on);
 
@@ -46,6 +45,8 @@ public:
 signals:
     // Entering or leaving take-over mode: the customers' action group shows only outside it.
     void takeModeChanged(bool on);
+    // The choice is over: the document it was made for is to be shown again.
+    void customerTakenOver();
 
 private:
     void createFilterBar();
@@ -61,8 +62,8 @@ private:
     void cmdClearFilterClick();
 
     Tdm &m_dm;
-    TframeVorgang *m_documents = nullptr;
     bool m_takeMode = false;
+    TakeOverTarget m_takeTarget;
 
     QLineEdit *m_search = nullptr;
     DetailPanelSplitter *m_splitter = nullptr;

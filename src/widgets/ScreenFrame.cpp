@@ -1,7 +1,6 @@
 #include "ScreenFrame.h"
 
 #include "HeaderBand.h"
-#include "ScreenHost.h"
 
 #include <QVBoxLayout>
 
@@ -18,9 +17,4 @@ ScreenFrame::ScreenFrame(const QString &objectName, const QString &caption, QWid
     m_content->setContentsMargins(10, 10, 10, 10);
     m_content->setSpacing(8);
     layout->addLayout(m_content, 1);
-}
-
-bool ScreenFrame::showScreen(QWidget *screen, bool force)
-{
-    return m_host && screen && m_host->ShowScreen(screen, force);
 }

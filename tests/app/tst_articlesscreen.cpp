@@ -63,6 +63,7 @@ private slots:
     void doubleClick();
     void takeOverFillsTheLineItem_data();
     void takeOverFillsTheLineItem();
+    void takeOverWritesOnlyIntoItsLineItem();
 
 private:
     bool startWith(MainWindowHarness &h, const QList<Fields> &articles);
@@ -517,6 +518,30 @@ void TestArticlesScreen::takeOverFillsTheLineItem()
     QCOMPARE(position.value(QStringLiteral("ArtGBBrutto")).toDouble(), netto + ust);
     position.post();
     QCOMPARE(storedPosition(QStringLiteral("ArtGBBrutto")).toDouble(), netto + ust);
+}
+
+void TestArticlesScreen::takeOverWritesOnlyIntoItsLineItem()
+{
+    MainWindowHarness h;
+    QVERIFY(startWith(h, {article(QStringLiteral("A-1"), QStringLiteral("Schraube"), 1.5)}));
+    QVERIFY(startLineItem(h, 2.0) > 0);
+    chooseFromLineItem(h);
+    const TakeOverTarget target = ArtikelTakeOverTarget(h.dm());
+
+    // Left for another screen, the chooser is the articles screen again.
+    QVERIFY(h.window().ShowScreen(h.window().frameEditVorgangsartikel(), true));
+    QVERIFY(!screen(h)->takeMode());
+
+    // Another line item is being edited now: the choice made for the first one writes nothing.
+    Dataset &position = h.dm().tblVorgangsArtikel;
+    position.append();
+    position.setValue(QStringLiteral("ArtPosNr"), 2);
+    position.post();
+    position.edit();
+    QCOMPARE(CopyArtikelToPosition(h.dm(), target), TakeOverResult::TargetGone);
+    QVERIFY(position.value(QStringLiteral("ArtNr")).isNull());
+    QCOMPARE(h.dm().db.scalar(QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtNr IS NOT NULL")).toInt(),
+             0);
 }
 
 int main(int argc, char *argv[])

@@ -71,6 +71,7 @@ private slots:
     void doubleClick();
     void takeOverCopiesTheCustomerIntoTheDocument_data();
     void takeOverCopiesTheCustomerIntoTheDocument();
+    void chooserLeftThroughTheNavigationWritesNothingElsewhere();
 
 private:
     // Starts the program on an empty database holding these customers, with the customers screen shown.
@@ -142,8 +143,15 @@ void TestCustomersScreen::clickTitle(MainWindowHarness &h, int column)
 
 void TestCustomersScreen::chooseFromDocument(MainWindowHarness &h)
 {
-    screen(h)->SetTakeKundeMode(true);
-    QVERIFY(h.window().ShowScreen(screen(h), true));
+    // The type list a new document opens with is closed first.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    TframeVorgang *documents = h.window().frameVorgang();
+    documents->pageControl()->setCurrentIndex(1);
+    FIND_CHILD(QPushButton, choose, documents, QStringLiteral("cmdAuswahlKunde"));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QCOMPARE(h.window().visibleScreen(), screen(h));
+    QVERIFY(screen(h)->takeMode());
 }
 
 void TestCustomersScreen::layoutAndTakeOverMode()
@@ -180,6 +188,8 @@ void TestCustomersScreen::layoutAndTakeOverMode()
     QCOMPARE(panel->height(), TframeKunden::DetailPanelHeight);
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
 
+    QVERIFY(h.click(QStringLiteral("&Vorgänge")));
+    QVERIFY(h.click(QStringLiteral("&Neuen Vorgang anlegen")));
     chooseFromDocument(h);
     QVERIFY(frame->takeMode());
     QVERIFY(!details->isVisible() && !navigator->isVisible() && takeGroup->isVisible());
@@ -609,6 +619,47 @@ void TestCustomersScreen::takeOverCopiesTheCustomerIntoTheDocument()
     QVERIFY(screen(h)->findChild<QGroupBox *>(QStringLiteral("grpKunden"))->isVisible());
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
     QTRY_COMPARE(panel->height(), TframeKunden::DetailPanelHeight);
+}
+
+void TestCustomersScreen::chooserLeftThroughTheNavigationWritesNothingElsewhere()
+{
+    MainWindowHarness h;
+    QVERIFY(startWith(h, {{{QStringLiteral("Firma"), QStringLiteral("Alpha")}},
+                          {{QStringLiteral("Firma"), QStringLiteral("Beta")}}}));
+    h.dm().db.execute(QStringLiteral("INSERT INTO tblVorgang (VorgangsIDVorgangsart, VorgangsIDStatus, VorgangsStatus, "
+                                     "Vorgangsnummer, VorgangsKdFirma) VALUES (4, 1, 'Gebucht', 'RE-2024-0001', ?)"),
+                      {QStringLiteral("Gebucht GmbH")});
+    const qint64 booked = h.dm().db.scalar(QStringLiteral("SELECT max(IDVorgang) FROM tblVorgang")).toLongLong();
+    QVERIFY(h.click(QStringLiteral("&Vorgänge")));
+    QVERIFY(h.click(QStringLiteral("&Neuen Vorgang anlegen")));
+    chooseFromDocument(h);
+    const TakeOverTarget target = KundeTakeOverTarget(h.dm());
+
+    // The document being chosen for is in edit: the navigation keeps the chooser, with the usual message.
+    QVERIFY(h.click(QStringLiteral("&Vorgänge")));
+    QCOMPARE(h.window().visibleScreen(), screen(h));
+    QCOMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Message),
+             QStringList{QStringLiteral("Bitte speichern Sie zuerst den aktuellen Datensatz.")});
+
+    // Left another way, the screen is a chooser no more: shown again, it has its actions and fields.
+    QVERIFY(h.window().ShowScreen(h.window().frameVorgang(), true));
+    QVERIFY(!screen(h)->takeMode());
+    h.dm().tblVorgang.cancel();
+    QVERIFY(h.dm().tblVorgang.locate(QStringLiteral("IDVorgang"), booked));
+    QVERIFY(h.click(QStringLiteral("&Kunden")));
+    QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
+    QVERIFY(screen(h)->findChild<QGroupBox *>(QStringLiteral("grpKunden"))->isVisible());
+    QVERIFY(!screen(h)->findChild<QGroupBox *>(QStringLiteral("grpTakeKunde"))->isVisible());
+
+    // A take-over for the first document never writes into the booked one that is current now.
+    h.dm().tblVorgang.edit();
+    QCOMPARE(CopyKundeToVorgang(h.dm(), target), TakeOverResult::TargetGone);
+    QCOMPARE(h.dm().tblVorgang.value(QStringLiteral("VorgangsKdFirma")).toString(), QStringLiteral("Gebucht GmbH"));
+    h.dm().tblVorgang.cancel();
+    QCOMPARE(h.dm()
+                 .db.scalar(QStringLiteral("SELECT VorgangsKdFirma FROM tblVorgang WHERE IDVorgang = ?"), {booked})
+                 .toString(),
+             QStringLiteral("Gebucht GmbH"));
 }
 
 int main(int argc, char *argv[])
