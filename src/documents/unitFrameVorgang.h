@@ -64,6 +64,10 @@ public:
     void CarryForwardVorgang();
     int SelectTargetVorgangsart(int selected);
 
+signals:
+    // A document's status changed (booked, booking undone, carried forward): the open items follow.
+    void openItemsChanged();
+
 private:
     void createFilterBar();
     QWidget *createListArea();
