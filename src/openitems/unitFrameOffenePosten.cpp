@@ -42,8 +42,8 @@ TframeOffenePosten::TframeOffenePosten(Tdm &dm, QWidget *parent)
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(createOpenItemsGroup());
     m_splitter->addWidget(createPaymentsPanel());
-    m_splitter->setStretchFactor(0, 3);
-    m_splitter->setStretchFactor(1, 2);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
     contentLayout()->addWidget(m_splitter, 1);
 
     // Made after the payment fields: they hand their input over before the
@@ -97,7 +97,7 @@ QWidget *TframeOffenePosten::createOpenItemsGroup()
     m_gridOP = new DbGrid(&m_dm.tblOP,
                           {{u"VorgangsStatus"_s, u"Status"_s, 70},
                            {u"Vorgangsnummer"_s, u"Vorgangsnummer"_s, 120},
-                           {u"Vorgangsdatum"_s, u"Vorgangsdatum"_s, 95},
+                           {u"Vorgangsdatum"_s, u"Vorgangsdatum"_s, 105},
                            {u"VorgangsZahlungsziel"_s, u"Zahlungsziel"_s, 80},
                            {u"VorgangsNettosumme"_s, u"Netto "_s, 90, right},
                            {u"VorgangsUSt"_s, u"USt "_s, 80, right},
