@@ -11,7 +11,9 @@
 #include "documents/unitFrameVorgang.h"
 #include "masterdata/unitFrameArtikel.h"
 #include "masterdata/unitFrameKunden.h"
+#include "openitems/unitFrameOffenePosten.h"
 #include "support/DialogService.h"
+#include "widgets/DbEdit.h"
 
 #include <QDir>
 #include <QTabWidget>
@@ -108,6 +110,21 @@ int main(int argc, char *argv[])
     save(QStringLiteral("customers-screen.png"));
     window.ShowScreen(window.frameArtikel(), false);
     save(QStringLiteral("articles-screen.png"));
+
+    // The open items on the partly paid invoice, its remaining amount being entered as a new payment.
+    TframeOffenePosten *openItems = window.frameOffenePosten();
+    window.ShowScreen(openItems, false);
+    dm.tblOP.locate(QStringLiteral("IDVorgang"),
+                    dm.db.scalar(QStringLiteral(
+                        "SELECT v.IDVorgang FROM tblVorgang v JOIN tblZahlung z ON z.IDVorgang = v.IDVorgang "
+                        "WHERE v.VorgangsIDStatus = 1 AND v.VorgangsIDVorgangsart = 4 GROUP BY v.IDVorgang "
+                        "HAVING sum(z.Zahlungsbetrag) < v.VorgangsBrutto ORDER BY v.IDVorgang LIMIT 1")));
+    const double rest = openItems->CalcOffenerBetrag();
+    openItems->NewZahlung();
+    QTest::keyClicks(openItems->amountEdit(), QLocale().toString(rest, 'f', 2));
+    if (auto *remark = openItems->findChild<QLineEdit *>(QStringLiteral("dbedZahlungsbemerkung")))
+        QTest::keyClicks(remark, QStringLiteral("Restzahlung"));
+    save(QStringLiteral("open-items-screen.png"));
 
     window.close();
     setDialogService(nullptr);

@@ -133,6 +133,10 @@ void TfrmMain::connectScreens()
     });
     connect(m_frameEditVorgangsartikel, &TframeEditVorgangsartikel::backToDocumentsRequested, this,
             [this] { ShowScreen(m_frameVorgang, true); });
+    // A status change on the documents screen shows in the open items, and an
+    // invoice closed on the open-items screen in the documents list.
+    connect(m_frameVorgang, &TframeVorgang::openItemsChanged, m_frameOffenePosten, &TframeOffenePosten::RefreshOP);
+    connect(m_frameOffenePosten, &TframeOffenePosten::documentsChanged, m_frameVorgang, &TframeVorgang::RefreshVorgang);
 }
 
 void TfrmMain::createNavigation()
@@ -176,10 +180,14 @@ void TfrmMain::createNavigation()
     articles->addItem(QStringLiteral("Artikel &speichern"), [artikel] { artikel->SaveArtikel(); });
     articles->addItem(QStringLiteral("Artikel &löschen"), [artikel] { artikel->DeleteArtikel(); });
     addItems(articles, {QStringLiteral("Artikelliste &drucken"), QStringLiteral("Druckdes&igner für Artikelliste")});
-    addItems(m_navigation->addGroup(QStringLiteral("barActionZahlung"), QStringLiteral("Aktionen")),
-             {QStringLiteral("&Neue Zahlung anlegen"), QStringLiteral("Zahlung bear&beiten"),
-              QStringLiteral("Zahlung &speichern"), QStringLiteral("Zahlung &löschen"),
-              QStringLiteral("Offene Postenliste &drucken"), QStringLiteral("Druckdes&igner Offene Postenliste")});
+    NavigationGroup *payments = m_navigation->addGroup(QStringLiteral("barActionZahlung"), QStringLiteral("Aktionen"));
+    auto *openItems = m_frameOffenePosten;
+    payments->addItem(QStringLiteral("&Neue Zahlung anlegen"), [openItems] { openItems->NewZahlung(); });
+    payments->addItem(QStringLiteral("Zahlung bear&beiten"), [openItems] { openItems->EditZahlung(); });
+    payments->addItem(QStringLiteral("Zahlung &speichern"), [openItems] { openItems->SaveZahlung(); });
+    payments->addItem(QStringLiteral("Zahlung &löschen"), [openItems] { openItems->DeleteZahlung(); });
+    addItems(payments,
+             {QStringLiteral("Offene Postenliste &drucken"), QStringLiteral("Druckdes&igner Offene Postenliste")});
     NavigationGroup *customers = m_navigation->addGroup(QStringLiteral("barActionKunden"), QStringLiteral("Aktionen"));
     auto *kunden = m_frameKunden;
     customers->addItem(QStringLiteral("&Neuen Kunden anlegen"), [kunden] { kunden->NewKunde(); });

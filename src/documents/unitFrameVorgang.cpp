@@ -90,7 +90,7 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
         RefreshVorgang();
     };
     hooks.refreshOpenItems = [this] {
-        m_dm.tblOP.refresh();
+        emit openItemsChanged();
     };
     hooks.selectTargetType = [this](int selected) {
         return SelectTargetVorgangsart(selected);

@@ -61,6 +61,8 @@ signals:
     void lineItemsRequested();
     // A customer is to be chosen for the current document, which is in edit.
     void customerChoiceRequested();
+    // A document's status changed (booked, booking undone, carried forward): the open items follow.
+    void openItemsChanged();
 
 private:
     void createFilterBar();
