@@ -1,6 +1,8 @@
 #include "unitMain.h"
 
+#include "HelpManual.h"
 #include "NavigationBar.h"
+#include "UpdateCheckAction.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
@@ -16,6 +18,7 @@
 #include "unitFrameInfo.h"
 #include "unitSplash.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -209,8 +212,13 @@ void TfrmMain::createNavigation()
 
     NavigationGroup *info = m_navigation->addBottomGroup(QStringLiteral("barActionInfo"), QStringLiteral("Info"));
     info->addItem(QStringLiteral("Info über &Belvaro"), [this] { ShowScreen(m_frameInfo, false); });
-    info->addItem(QStringLiteral("&Hilfe zu Belvaro"), later(QStringLiteral("&Hilfe zu Belvaro")));
-    info->addItem(QStringLiteral("Auf Update prüfen"), later(QStringLiteral("Auf Update prüfen")));
+    info->addItem(QStringLiteral("&Hilfe zu Belvaro"), [] { OpenHelpManual(); });
+    auto *updateCheck = new UpdateCheckAction(this);
+    QAbstractButton *updateItem =
+        info->addItem(QStringLiteral("Auf Update prüfen"), [updateCheck] { updateCheck->run(); });
+    // While the server is asked the item rests; the rest of the window stays usable.
+    connect(updateCheck, &UpdateCheckAction::runningChanged, updateItem,
+            [updateItem](bool running) { updateItem->setEnabled(!running); });
 
     // Of the six action groups only the visible screen's one is shown.
     for (NavigationGroup *g : m_navigation->groups()) {

@@ -1,13 +1,11 @@
 #include "support/HttpRoutines.h"
 
+#include "LocalHttpServer.h"
 #include "TestSandbox.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 
@@ -16,77 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A minimal HTTP/1.1 server on 127.0.0.1 that answers each path with a fixed status and body and
-// remembers the request headers it received.
-class LocalHttpServer
-{
-public:
-    struct Answer
-    {
-        int status = 200;
-        QByteArray body;
-        QByteArray extraHeaders;
-    };
-
-    LocalHttpServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
-
-    bool isListening() const { return m_server.isListening(); }
-    void answer(const QString &path, Answer answer) { m_answers.insert(path, std::move(answer)); }
-    QUrl url(const QString &path) const
-    {
-        return QUrl(u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path));
-    }
-    // The value of one header in the most recent request, lower-case name.
-    QByteArray lastHeader(const QByteArray &name) const { return m_lastHeaders.value(name); }
-    int requestCount() const { return m_requests; }
-
-private:
-    void serve(QTcpSocket *socket)
-    {
-        auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            const QList<QByteArray> lines = buffer->left(end).split('\n');
-            buffer->clear();
-            ++m_requests;
-            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-            m_lastHeaders.clear();
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines.at(i).indexOf(':');
-                if (colon > 0)
-                    m_lastHeaders.insert(lines.at(i).left(colon).trimmed().toLower(),
-                                         lines.at(i).mid(colon + 1).trimmed());
-            }
-            const QString path = QString::fromLatin1(requestLine.value(1));
-            const Answer answer = m_answers.value(path, Answer{404, "nicht gefunden", {}});
-            QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\n" +
-                                  "Content-Type: text/plain\r\nConnection: close\r\n" +
-                                  "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n" +
-                                  answer.extraHeaders + "\r\n";
-            if (requestLine.value(0) != "HEAD")
-                response += answer.body;
-            socket->write(response);
-            socket->disconnectFromHost();
-        });
-    }
-
-    QTcpServer m_server;
-    QHash<QString, Answer> m_answers;
-    QHash<QByteArray, QByteArray> m_lastHeaders;
-    int m_requests = 0;
-};
 
 const QByteArray updateFile = "[UpdateInfos]\r\nNewVersion=2.0.10.0\r\nDownloadURL=http://127.0.0.1/x\r\n";
 
@@ -104,14 +31,9 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// An address on which nobody listens: a port taken and freed again.
 QUrl closedPortUrl()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(u"http://127.0.0.1:%1/files/belvaro.update"_s.arg(port));
+    return LocalHttpServer::closedPortUrl(u"/files/belvaro.update"_s);
 }
 
 } // namespace
