@@ -76,6 +76,10 @@ const MustacheData *ReportContext::get(const std::string &stdName) const
         } else if (frame->cursor) {
             if (const MustacheData *value = fieldOf(frame->cursor, name))
                 return value;
+            if (name == u"ZeileNr")
+                return keep(MustacheData(std::to_string(frame->row)));
+            if (name == u"LetzteZeile")
+                return keep(MustacheData(frame->row == frame->rows));
         }
     }
     if (m_dataSets.cursor(name))
@@ -116,13 +120,14 @@ std::string ReportContext::walk(const QString &name, const std::string &text,
     Dataset *cursor = m_dataSets.cursor(name);
     const bool outermost = m_walkDepth == 0;
     ++m_walkDepth;
-    m_frames.push_back(Frame{nullptr, cursor});
-    std::string out;
     const int total = m_dataSets.range(name) == ReportDataSets::Range::CurrentRow ? 1 : cursor->recordCount();
+    m_frames.push_back(Frame{nullptr, cursor, 0, total});
+    std::string out;
     int done = 0;
     try {
         ReportDataSets::walk(*cursor, m_dataSets.range(name), [&] {
             const size_t mark = m_values.size();
+            m_frames.back().row = done + 1;
             out += render(text);
             m_values.resize(mark);
             ++done;

@@ -17,7 +17,8 @@ using MustacheData = kainjow::mustache::basic_data<std::string>;
 
 // What a template's tags find while it is rendered: the rows of the data sets it
 // walks, the report variables, the company data, today's date and the page
-// markers. A data-set section walks its cursor row by row, so a list of any
+// markers. Inside a data set, "ZeileNr" is the row's number in the walk and
+// "LetzteZeile" is true on its last row. A data-set section walks its cursor row by row, so a list of any
 // length is read a page of rows at a time and never held whole. Names are
 // compared exactly; an unknown name gives nothing.
 class ReportContext : public kainjow::mustache::basic_context<std::string>
@@ -42,6 +43,8 @@ private:
     {
         const MustacheData *data = nullptr; // a section's value pushed by the engine
         Dataset *cursor = nullptr;          // a data set being walked
+        int row = 0;                        // its row, from 1
+        int rows = 0;                       // its rows in the walk
     };
 
     const MustacheData *keep(MustacheData value) const;

@@ -23,6 +23,19 @@ QHash<QString, QString> make(Tdm &dm, const CompanyData &company)
         values.insert(QStringLiteral("FirmaLogo"), LogoUrl);
 
     if (dm.tblVorgang.hasCurrentRow()) {
+        // A document keeps a copy of the customer's address, not the customer's key: the number
+        // is the one customer with the same name and postcode, when there is exactly one.
+        QSqlQuery customer = dm.db.prepare(QStringLiteral(
+            "SELECT IDKunden FROM tblKunden WHERE Firma IS ? AND Vorname IS ? AND Name IS ? AND PLZ IS ? LIMIT 2"));
+        dm.db.exec(customer, {dm.tblVorgang.value(QStringLiteral("VorgangsKdFirma")),
+                              dm.tblVorgang.value(QStringLiteral("VorgangsKdVorname")),
+                              dm.tblVorgang.value(QStringLiteral("VorgangsKdName")),
+                              dm.tblVorgang.value(QStringLiteral("VorgangsKdPLZ"))});
+        if (customer.next()) {
+            const QString id = customer.value(0).toString();
+            if (!customer.next())
+                values.insert(QStringLiteral("KundenNr"), id);
+        }
         const QDate reminderDate = dm.tblVorgang.value(QStringLiteral("VorgangsMahnungsdatum")).toDate();
         const QVariant days = dm.tblVorgang.value(QStringLiteral("VorgangsMahnfrist"));
         if (reminderDate.isValid() && !days.isNull())

@@ -24,7 +24,8 @@ inline const QString LogoUrl = QStringLiteral("firmenlogo:logo");
 
 // Today's date ("Datum"), the page markers ("Seite", "Seiten"), the company data by its column
 // names (the IBAN grouped, its raw value with "_roh"; "FirmaLogo" when there is a logo) and the
-// reminder's deadline ("MahnfristDatum", the reminder date plus its days) of the current document.
+// reminder's deadline ("MahnfristDatum", the reminder date plus its days) and the customer number
+// ("KundenNr", when exactly one customer has the document's name and postcode) of the current document.
 QHash<QString, QString> make(Tdm &dm, const CompanyData &company);
 
 // "UStSaetze": the VAT of the current document per rate, each item with "UStSatz" (19 or 7,5),
