@@ -1,4 +1,5 @@
--- Belvaro database schema, schema version 1 (PRAGMA user_version).
+-- Belvaro database schema, version 1 (PRAGMA user_version). Later versions are
+-- the numbered steps in src/datastore/SchemaUpgrade.cpp, which every new file runs too.
 --
 -- Table and column names are the program's own; SQLite matches them without
 -- regard to case. Text(n) columns carry a named CHECK so that a value that is

@@ -1,4 +1,5 @@
 #include "BelvaroApplication.h"
+#include "CommandLineJobs.h"
 #include "MessageBoxDialogService.h"
 #include "StartupSequence.h"
 #include "support/DialogService.h"
@@ -9,6 +10,9 @@
 
 int main(int argc, char *argv[])
 {
+    // A job named on the command line runs without a window and ends the program.
+    if (const std::optional<int> code = RunCommandLineJob(argc, argv))
+        return *code;
     BelvaroApplication app(argc, argv);
     MessageBoxDialogService messageBoxes;
     setDialogService(&messageBoxes);

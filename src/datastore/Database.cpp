@@ -85,6 +85,7 @@ void Database::open(const QString &path)
             createSchema();
         else
             checkIsProgramDatabase();
+        upgradeSchema();
         execute(QStringLiteral("PRAGMA journal_mode=WAL"));
         execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         // Lists and searches read the same pages again and again: keep up to

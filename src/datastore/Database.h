@@ -78,12 +78,15 @@ public:
     void addObserver(TransactionObserver *observer);
     void removeObserver(TransactionObserver *observer);
 
-    // Version of the schema this program creates and understands.
-    static constexpr int SchemaVersion = 1;
+    // Version of the schema this program creates and understands. A new file is
+    // created at version 1 and brought up to this one by the steps of SchemaUpgrade.cpp.
+    static constexpr int SchemaVersion = 2;
 
 private:
     void createSchema();
     void checkIsProgramDatabase();
+    // Brings an older file up to SchemaVersion, one step a transaction; refuses a newer one.
+    void upgradeSchema();
     void registerFunctions();
 
     QString m_connectionName;

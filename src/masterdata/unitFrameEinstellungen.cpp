@@ -1,5 +1,6 @@
 #include "unitFrameEinstellungen.h"
 
+#include "CompanyDataGroup.h"
 #include "datastore/Tdm.h"
 
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@ TframeEinstellungen::TframeEinstellungen(Tdm &dm, QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Datenverzeichnis :"), m_dataDirectory);
     contentLayout()->addLayout(form);
+    contentLayout()->addWidget(new CompanyDataGroup(m_dm, this));
     contentLayout()->addStretch();
 }
 

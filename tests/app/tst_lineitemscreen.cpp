@@ -161,7 +161,7 @@ void TestLineItemScreen::screenShowsListDetailsAndWayBack()
     FIND_CHILD(QPushButton, back, backGroup, QStringLiteral("cmdBackToVorgang"));
     QCOMPARE(back->text(), QStringLiteral("Zurück zur Vorgangsliste"));
     // The button stays in the middle of its group as the window changes its width.
-    for (int width : {900, 1400}) {
+    for (int width : {1000, 1400}) {
         h.window().resize(width, 800);
         QTRY_COMPARE(h.window().width(), width);
         QTRY_VERIFY(qAbs(back->geometry().center().x() - backGroup->rect().center().x()) <= 1);

@@ -1,0 +1,52 @@
+#include "Report.h"
+
+#include "CompanyData.h"
+#include "ReportDataSets.h"
+#include "ReportGlobals.h"
+#include "ReportLayout.h"
+#include "datastore/DatabaseError.h"
+#include "datastore/Tdm.h"
+
+Report::Report(ReportDataSets &dataSets)
+    : m_dataSets(dataSets)
+{}
+
+Report::~Report() = default;
+
+bool Report::load(const QString &path, QString *error)
+{
+    m_path = path;
+    m_layout.reset();
+    m_html.clear();
+    return m_template.load(path, error);
+}
+
+bool Report::setSource(const QString &source, QString *error)
+{
+    m_layout.reset();
+    m_html.clear();
+    return m_template.setSource(source, error);
+}
+
+bool Report::prepare(QString *error, const ReportContext::Progress &progress)
+{
+    m_layout.reset();
+    m_html.clear();
+    Tdm &dm = m_dataSets.dm();
+    try {
+        const CompanyData company = CompanyData::load(dm.db);
+        ReportContext context(m_dataSets, ReportGlobals::make(dm, company));
+        context.setList(QStringLiteral("UStSaetze"), ReportGlobals::vatRates(dm));
+        context.setProgress(progress);
+        QString html;
+        if (!m_template.render(context, &html, error))
+            return false;
+        m_html = html;
+        m_layout = std::make_unique<ReportLayout>(m_html, company.logo);
+    } catch (const DatabaseError &failure) {
+        if (error)
+            *error = failure.text();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ReportContext.h"
+#include "ReportTemplate.h"
+
+#include <QString>
+#include <memory>
+
+class ReportDataSets;
+class ReportLayout;
+
+// One print: a template loaded from its file and, once prepared, its rendered
+// HTML laid out on pages. Preparing reads the data store's cursors as they
+// stand; it never writes, numbers or books anything.
+class Report
+{
+public:
+    explicit Report(ReportDataSets &dataSets);
+    ~Report();
+
+    // Loads the template from scratch; false with a German message.
+    bool load(const QString &path, QString *error);
+    // Takes template text instead of a file (the designer's live preview).
+    bool setSource(const QString &source, QString *error);
+    QString path() const { return m_path; }
+    const ReportTemplate &reportTemplate() const { return m_template; }
+
+    // Renders the template on the current data and lays it out; false with a German message.
+    bool prepare(QString *error, const ReportContext::Progress &progress = {});
+    bool isPrepared() const { return m_layout != nullptr; }
+    const ReportLayout *layout() const { return m_layout.get(); }
+    QString html() const { return m_html; }
+    ReportDataSets &dataSets() const { return m_dataSets; }
+
+private:
+    ReportDataSets &m_dataSets;
+    QString m_path;
+    ReportTemplate m_template;
+    QString m_html;
+    std::unique_ptr<ReportLayout> m_layout;
+};

@@ -1,0 +1,167 @@
+#include "RtfWriter.h"
+
+#include "ReportDocument.h"
+#include "ReportGlobals.h"
+#include "ReportLayout.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace {
+
+// Twips per layout unit (1/96 inch; 1440 twips to the inch).
+constexpr double TwipsPerUnit = 1440.0 / ReportLayout::Dpi;
+
+QByteArray escaped(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (c == ReportPageMarker::Number) {
+            out += "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+        } else if (c == ReportPageMarker::Count) {
+            out += "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}";
+        } else if (u == u'\\' || u == u'{' || u == u'}') {
+            out += '\\';
+            out += char(u);
+        } else if (u == u'\t') {
+            out += "\\tab ";
+        } else if (u == QChar::LineSeparator || u == u'\n') {
+            out += "\\line ";
+        } else if (u < 0x80) {
+            out += char(u);
+        } else {
+            // Signed 16-bit decimal, with "?" for readers that know no Unicode.
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+        }
+    }
+    return out;
+}
+
+QByteArray runs(const QTextBlock &block)
+{
+    QByteArray out;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        out += '{';
+        if (format.fontWeight() >= QFont::Bold)
+            out += "\\b";
+        if (format.fontItalic())
+            out += "\\i";
+        if (format.hasProperty(QTextFormat::FontPointSize))
+            out += "\\fs" + QByteArray::number(qRound(format.fontPointSize() * 2));
+        out += ' ' + escaped(fragment.text()) + '}';
+    }
+    return out;
+}
+
+QByteArray paragraph(const QTextBlock &block, bool inTable)
+{
+    QByteArray out = "\\pard";
+    if (inTable)
+        out += "\\intbl";
+    switch (block.blockFormat().alignment() & Qt::AlignHorizontal_Mask) {
+    case Qt::AlignRight:
+        out += "\\qr";
+        break;
+    case Qt::AlignHCenter:
+        out += "\\qc";
+        break;
+    default:
+        break;
+    }
+    return out + ' ' + runs(block);
+}
+
+void writeFrame(QByteArray &out, QTextFrame *frame, double width);
+
+void writeTable(QByteArray &out, QTextTable *table, double width)
+{
+    const int columns = table->columns();
+    for (int row = 0; row < table->rows(); ++row) {
+        out += "\\trowd\\trgaph60";
+        for (int column = 1; column <= columns; ++column)
+            out += "\\cellx" + QByteArray::number(qRound(width * TwipsPerUnit * column / columns));
+        out += '\n';
+        for (int column = 0; column < columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            // A spanned cell's text stands in its first column only.
+            if (cell.row() == row && cell.column() == column) {
+                bool firstBlock = true;
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (const QTextBlock block = it.currentBlock(); block.isValid()) {
+                        if (!firstBlock)
+                            out += "\\par";
+                        out += paragraph(block, true);
+                        firstBlock = false;
+                    } else if (QTextFrame *inner = it.currentFrame()) {
+                        // A table inside a cell is written as its text.
+                        out += "\\pard\\intbl " + escaped(QTextCursor(inner).selection().toPlainText());
+                    }
+                }
+            } else {
+                out += "\\pard\\intbl ";
+            }
+            out += "\\cell\n";
+        }
+        out += "\\row\n";
+    }
+    out += "\\pard\n";
+}
+
+void writeFrame(QByteArray &out, QTextFrame *frame, double width)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *table = qobject_cast<QTextTable *>(child))
+                writeTable(out, table, width);
+            else
+                writeFrame(out, child, width);
+        } else if (const QTextBlock block = it.currentBlock(); block.isValid()) {
+            out += paragraph(block, false) + "\\par\n";
+        }
+    }
+}
+
+QByteArray band(const QString &html, const QString &styleSheet, const char *keyword)
+{
+    if (html.isEmpty())
+        return {};
+    ReportDocument document{QByteArray()};
+    document.setDefaultStyleSheet(styleSheet);
+    document.setHtml(html);
+    QByteArray out = QByteArray("{\\") + keyword + ' ';
+    writeFrame(out, document.rootFrame(), ReportLayout::pageSize().width());
+    return out + "}\n";
+}
+
+} // namespace
+
+namespace RtfWriter {
+
+QByteArray write(const ReportLayout &layout)
+{
+    const QMarginsF margins = layout.margins();
+    const QSizeF page = ReportLayout::pageSize();
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\n";
+    out += "\\paperw" + QByteArray::number(qRound(page.width() * TwipsPerUnit)) + "\\paperh" +
+           QByteArray::number(qRound(page.height() * TwipsPerUnit));
+    out += "\\margl" + QByteArray::number(qRound(margins.left() * TwipsPerUnit)) + "\\margr" +
+           QByteArray::number(qRound(margins.right() * TwipsPerUnit)) + "\\margt" +
+           QByteArray::number(qRound(margins.top() * TwipsPerUnit)) + "\\margb" +
+           QByteArray::number(qRound(margins.bottom() * TwipsPerUnit)) + "\\f0\\fs20\n";
+    // Page markers become fields, so the word processor numbers the pages it makes.
+    out += band(layout.bandWithMarkers(true), layout.styleSheet(), "header");
+    out += band(layout.bandWithMarkers(false), layout.styleSheet(), "footer");
+    writeFrame(out, layout.body().rootFrame(), page.width() - margins.left() - margins.right());
+    return out + "}\n";
+}
+
+} // namespace RtfWriter
