@@ -656,6 +656,9 @@ void TframeVorgang::UnbookVorgang()
 
 void TframeVorgang::CarryForwardVorgang()
 {
+    // The new document is shown like a new one, also when the search would hide it.
+    m_creating = true;
+    const auto done = qScopeGuard([this] { m_creating = false; });
     m_workflow->CarryForwardVorgang();
 }
 

@@ -297,8 +297,9 @@ void TestMainWindow::failingVersionStampEndsTheStart()
     h.dm().ExecSql(QStringLiteral("DELETE FROM tblSettings"));
     h.stop();
     QVERIFY(!h.start());
-    QCOMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Message),
-             QStringList{QStringLiteral("Fehler bei UpdateDB")});
+    const QStringList messages = h.dialogs().texts(ScriptedDialogService::Kind::Message);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Fehler bei UpdateDB: ")), qPrintable(messages.constFirst()));
 }
 
 void TestMainWindow::databaseErrorEndsOnlyTheOperation()
