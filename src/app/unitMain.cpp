@@ -221,10 +221,13 @@ void TfrmMain::createNavigation()
             [updateItem](bool running) { updateItem->setEnabled(!running); });
 
     // Of the six action groups only the visible screen's one is shown.
+    ansicht->setFixed(true);
+    info->setFixed(true);
     for (NavigationGroup *g : m_navigation->groups()) {
         if (g != ansicht && g != info)
             g->hide();
     }
+    m_navigation->updateAccelerators();
 }
 
 void TfrmMain::notAvailable(const QString &caption)
@@ -291,6 +294,7 @@ bool TfrmMain::ShowScreen(QWidget *screen, bool force)
     m_screenArea->setCurrentWidget(screen);
     if (NavigationGroup *actions = actionGroupOf(screen))
         actions->show();
+    m_navigation->updateAccelerators();
     return true;
 }
 

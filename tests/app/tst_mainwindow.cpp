@@ -33,6 +33,7 @@ private slots:
     void pendingEditHoldsTheSwitch();
     void takeOverModeShowsNoActionGroup();
     void acceleratorsNeedAltAndAShownGroup();
+    void sharedLetterGoesToTheScreensActions();
     void closingPostsPendingEdits();
     void failingPostAtCloseKeepsTheWindow();
     void useAppDirFlagMovesTheDataDirectory();
@@ -244,6 +245,40 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
     // Alt with the letter of a shown item of "Ansicht" switches the screen.
     QTest::keyClick(grid, Qt::Key_K, Qt::AltModifier);
     QTRY_COMPARE(h.window().visibleScreen(), static_cast<QWidget *>(h.window().frameKunden()));
+}
+
+void TestMainWindow::sharedLetterGoesToTheScreensActions()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(true));
+    TfrmMain &w = h.window();
+    Dataset &vorgang = h.dm().tblVorgang;
+    const int unbooked =
+        h.dm().db.scalar(QStringLiteral("SELECT min(IDVorgang) FROM tblVorgang WHERE coalesce(VorgangsIDStatus, 0) = 0"))
+            .toInt();
+    QVERIFY(vorgang.locate(QStringLiteral("IDVorgang"), unbooked));
+
+    // "Vorgang &verbuchen" wins over "&Vorgänge", "Vorgang bear&beiten" over "Info über &Belvaro".
+    QTest::keyClick(&w, Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Ask),
+                 QStringList{QStringLiteral("Soll der Vorgang verbucht werden?")});
+    QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(vorgang.state(), Dataset::State::Edit);
+    QCOMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameVorgang()));
+    vorgang.cancel();
+    w.frameVorgang()->EnableVorgangControls(false);
+
+    QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameKunden()));
+    QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(h.dm().tblKunden.state(), Dataset::State::Edit);
+    h.dm().tblKunden.cancel();
+
+    // Where the screen's actions have no B, the letter is the info screen's again.
+    QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameEinstellungen()));
+    QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameInfo()));
 }
 
 void TestMainWindow::closingPostsPendingEdits()
