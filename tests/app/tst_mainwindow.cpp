@@ -14,7 +14,9 @@
 #include "widgets/DbGrid.h"
 #include "widgets/HeaderBand.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,6 +44,7 @@ private slots:
     void navigationOperationErrorIsShown();
     void splashTextBlinks();
     void infoScreenShowsVersionAndLink();
+    void standardDialogsSpeakGerman();
 };
 
 void TestMainWindow::startupEndsOnDocumentsScreen()
@@ -398,6 +401,29 @@ void TestMainWindow::infoScreenShowsVersionAndLink()
     QVERIFY(link);
     emit link->linkActivated(TframeInfo::MakerWebAddress);
     QCOMPARE(h.dialogs().openedUrls(), QList<QUrl>{QUrl(TframeInfo::MakerWebAddress)});
+}
+
+void TestMainWindow::standardDialogsSpeakGerman()
+{
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Sicherheitsabfrage"), QStringLiteral("Wirklich?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+    QCOMPARE(question.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+
+    // The file dialogs the program shares between its screens.
+    MainWindowHarness h;
+    QVERIFY(h.start());
+    for (QFileDialog *dialog : {h.window().openDialog(), h.window().saveDialog()}) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        QStringList captions;
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            captions.append(button->text());
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            captions.append(label->text());
+        QVERIFY2(captions.contains(QStringLiteral("Abbrechen")), qPrintable(captions.join(u'|')));
+        QVERIFY2(captions.contains(QStringLiteral("Datei&name:")), qPrintable(captions.join(u'|')));
+    }
 }
 
 int main(int argc, char *argv[])
