@@ -272,18 +272,7 @@ void TframeEditVorgangsartikel::CalcVorgangSummen()
 
 void TframeEditVorgangsartikel::NewPosition()
 {
-    Dataset &positions = m_dm.tblVorgangsArtikel;
-    // Stores the current line item; in a document without line items this already opens the new one.
-    CalcPosition();
-    if (!positions.isEmpty())
-        positions.append();
-    positions.setValue(QStringLiteral("ArtPosDatum"), m_dm.today());
-    const int idVorgang =
-        Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt();
-    positions.setValue(QStringLiteral("ArtPosNr"), m_dm.MaxArtPosNr(idVorgang) + 10);
-    // Stored at once with its number and date, then open for the user's input.
-    positions.post();
-    positions.edit();
+    ::NewPosition(m_dm);
     EnablePositionControls(true);
 }
 

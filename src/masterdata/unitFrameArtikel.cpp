@@ -1,11 +1,11 @@
 #include "unitFrameArtikel.h"
 
 #include "DetailPanelSplitter.h"
+#include "MasterDataSave.h"
 #include "MasterDataSearch.h"
 #include "MasterDataTakeOver.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
-#include "documents/Amounts.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -234,12 +234,7 @@ void TframeArtikel::EditArtikel()
 
 void TframeArtikel::SaveArtikel()
 {
-    Dataset &artikel = m_dm.tblArtikel;
-    if (artikel.isEditing()) {
-        if (Tdm::ReadFieldValue(artikel, QStringLiteral("IDUst"), ResultType::Integer).toInt() == 0)
-            artikel.setValue(QStringLiteral("IDUst"), DefaultUstId);
-        artikel.post();
-    }
+    ::SaveArtikel(m_dm);
     EnableArtikelControls(false);
 }
 

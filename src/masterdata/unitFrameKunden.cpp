@@ -1,6 +1,7 @@
 #include "unitFrameKunden.h"
 
 #include "DetailPanelSplitter.h"
+#include "MasterDataSave.h"
 #include "MasterDataSearch.h"
 #include "MasterDataTakeOver.h"
 #include "PostanschriftUpdate.h"
@@ -251,12 +252,7 @@ void TframeKunden::EditKunde()
 
 void TframeKunden::SaveKunde()
 {
-    Dataset &kunden = m_dm.tblKunden;
-    if (kunden.isEditing())
-        kunden.post();
-    // A postal address the user wrote or had generated stays, even when the address fields changed.
-    if (Tdm::ReadFieldValue(kunden, QStringLiteral("Postanschrift"), ResultType::String).toString().isEmpty())
-        MakeKundenPostanschrift(m_dm);
+    ::SaveKunde(m_dm);
     EnableKundenControls(false);
 }
 
