@@ -6,6 +6,7 @@
 #include "MasterDataTakeOver.h"
 #include "PostanschriftUpdate.h"
 #include "datastore/ErrorReporting.h"
+#include "datastore/SearchFilter.h"
 #include "datastore/Tdm.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
@@ -74,7 +75,7 @@ QWidget *TframeKunden::createList()
     m_grid = new DbGrid(&m_dm.tblKunden, columns, group);
     m_grid->setObjectName(QStringLiteral("dbgridKunden"));
     connect(m_grid, &DbGrid::rowDoubleClicked, this, [this] { dbgridKundenDblClick(); });
-    connect(m_grid, &DbGrid::titleClicked, this, [this](const QString &field) { dbgridKundenTitleClick(field); });
+    m_grid->setSortOnTitleClick(true);
 
     m_navigator = new DbNavigator(&m_dm.tblKunden, group);
     m_navigator->setObjectName(QStringLiteral("dbnavKunden"));
@@ -269,21 +270,7 @@ void TframeKunden::DeleteKunde()
 
 bool TframeKunden::ApplyKundenFilter(const QString &searchText)
 {
-    Dataset &kunden = m_dm.tblKunden;
-    const std::optional<DatasetFilter> filter = MasterDataSearchFilter(KundenSearchFields(), searchText);
-    if (!filter) {
-        // Switched off first, so the list is read only once.
-        kunden.setFiltered(false);
-        kunden.setFilter(DatasetFilter());
-        return false;
-    }
-    kunden.setFilter(*filter);
-    kunden.setFiltered(true);
-    if (kunden.isEmpty()) {
-        dialogs().showMessage(QStringLiteral("Es wurden keine Kunden gefunden."));
-        return false;
-    }
-    return true;
+    return ApplySearchFilter(m_dm.tblKunden, MasterDataSearchFilter(KundenSearchFields(), searchText), QStringLiteral("Es wurden keine Kunden gefunden."));
 }
 
 void TframeKunden::dbgridKundenDblClick()
@@ -292,14 +279,6 @@ void TframeKunden::dbgridKundenDblClick()
         cmdTakeKundeClick();
     else
         RunReportingErrors([this] { EditKunde(); });
-}
-
-void TframeKunden::dbgridKundenTitleClick(const QString &field)
-{
-    RunReportingErrors([this, field] {
-        Dataset &kunden = m_dm.tblKunden;
-        kunden.setSortText(SortList::toggledText(kunden.sort().toText(), field));
-    });
 }
 
 void TframeKunden::cmdMachPostanschriftClick()
