@@ -5,6 +5,7 @@
 #include "datastore/Tdm.h"
 #include "documents/unitFrameVorgang.h"
 #include "documents/unitSelectVorgangsart.h"
+#include "printing/CompanyData.h"
 #include "printing/unitPreview.h"
 #include "support/DialogService.h"
 #include "unitMain.h"
@@ -17,6 +18,7 @@ void fillDemoData(Tdm &dm)
     try {
         if (!HoldsBusinessData(dm.db)) {
             FillDemoData(dm.db);
+            CompanyData::save(dm.db, CompanyData::demo());
             dm.SetAllActive(false);
             dm.SetAllActive(true);
         }

@@ -167,8 +167,8 @@ void TfrmPreview::prepare()
     if (!ok)
         dialogs().showError(error);
     m_preview->updatePreview();
+    m_preview->fitInView();
     m_preview->setCurrentPage(1);
-    m_preview->fitToWidth();
     if (ok && m_printNow) {
         m_printNow = false;
         PrintReport();
