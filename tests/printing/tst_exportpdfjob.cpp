@@ -18,6 +18,7 @@ private slots:
     void writesTheDocument();
     void failures_data();
     void failures();
+    void missingDatabaseIsNotCreated();
 
 private:
     int run(const QStringList &arguments, QString *errorText);
@@ -126,6 +127,17 @@ void TestExportPdfJob::failures()
     QCOMPARE(run(arguments, &errorText), 1);
     QVERIFY2(errorText.contains(message), qPrintable(errorText));
     QVERIFY(!QFile::exists(m_fx->sandbox().path() + u"/aus.pdf"_s));
+}
+
+void TestExportPdfJob::missingDatabaseIsNotCreated()
+{
+    m_fx.reset();
+    TestSandbox empty;
+    QString errorText;
+    QCOMPARE(run({u"RE-1"_s, empty.path() + u"/aus.pdf"_s}, &errorText), 1);
+    QVERIFY2(errorText.contains(u"Die Datenbank \""_s) && errorText.contains(u"\" wurde nicht gefunden."_s),
+             qPrintable(errorText));
+    QVERIFY(!QFile::exists(empty.dataDir() + u"/Belvaro.db"_s));
 }
 
 QTEST_MAIN(TestExportPdfJob)
