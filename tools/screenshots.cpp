@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     if (!startup.run(options))
         return 1;
     TfrmMain &window = startup.mainWindow();
-    window.resize(1366, 860);
+    window.resize(1366, 768);
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     Tdm &dm = startup.dm();

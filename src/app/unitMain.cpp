@@ -61,7 +61,7 @@ TfrmMain::TfrmMain(Tdm &dm, bool useAppDir, TfrmSplash *splash, QWidget *parent)
     splitter->addWidget(m_screenArea);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(0, false);
-    splitter->setSizes({NavigationBar::Width, 1000});
+    splitter->setSizes({NavigationBar::Width, 1000}); // the navigation column widens to its items
     setCentralWidget(splitter);
     statusBar()->setSizeGripEnabled(true);
 
@@ -267,6 +267,7 @@ void TfrmMain::createNavigation()
             g->hide();
     }
     m_navigation->updateAccelerators();
+    m_navigation->fitWidthToItems();
 }
 
 void TfrmMain::notAvailable(const QString &caption)

@@ -14,6 +14,7 @@
 #include "widgets/DbMemo.h"
 #include "widgets/DbNavigator.h"
 #include "widgets/HeaderBand.h"
+#include "widgets/SplitterMemory.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,7 +40,8 @@ TframeEditVorgangsartikel::TframeEditVorgangsartikel(Tdm &dm, QWidget *parent)
     // The list takes the larger share at first and whatever the window grows by.
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
-    m_splitter->setSizes({420, 330});
+    m_splitter->setSizes({420, RememberedDetailSize(m_splitter, m_detailGroup->sizeHint().height())});
+    RememberDetailSize(m_splitter);
     contentLayout()->addWidget(m_splitter, 1);
     createBackButton();
 }

@@ -34,10 +34,8 @@ TframeKunden::TframeKunden(Tdm &dm, QWidget *parent)
 
     createFilterBar();
     QWidget *list = createList();
-    m_splitter = new DetailPanelSplitter(list, createPanel(), this);
-    m_splitter->setObjectName(QStringLiteral("splitterKunden"));
+    m_splitter = new DetailPanelSplitter(QStringLiteral("splitterKunden"), list, createPanel(), this);
     contentLayout()->addWidget(m_splitter, 1);
-    m_splitter->setPanelHeight(DetailPanelHeight);
     EnableKundenControls(false);
 }
 
@@ -231,7 +229,7 @@ void TframeKunden::SetTakeKundeMode(bool on)
     m_takeMode = on;
     m_takeTarget = on ? KundeTakeOverTarget(m_dm) : TakeOverTarget();
     // In take-over mode only the take-over button remains below the list.
-    m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : DetailPanelHeight);
+    m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : 0);
     emit takeModeChanged(on);
 }
 
@@ -266,6 +264,11 @@ void TframeKunden::DeleteKunde()
     if (AskBox(QStringLiteral("Aktuellen Kunden wirklich löschen?"), QStringLiteral("Sicherheitsabfrage"),
                AskYesNoDefaultNo) == AnswerYes)
         kunden.remove();
+}
+
+int TframeKunden::detailPanelHeight() const
+{
+    return m_splitter->panelHeight();
 }
 
 bool TframeKunden::ApplyKundenFilter(const QString &searchText)

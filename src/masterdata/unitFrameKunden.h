@@ -21,8 +21,8 @@ class TframeKunden : public ScreenFrame
 public:
     TframeKunden(Tdm &dm, QWidget *parent = nullptr);
 
-    // Height of the lower panel while the detail fields show.
-    static constexpr int DetailPanelHeight = 440;
+    // Height of the lower panel while the details show: what they need, or what the user gave them.
+    int detailPanelHeight() const;
 
     // Browse state (false) or editing one row (true).
     void EnableKundenControls(bool enabled);

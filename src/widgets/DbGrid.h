@@ -34,6 +34,12 @@ public:
     // Replaces the columns; each gets its designed width.
     void setColumns(const QList<GridColumn> &columns);
 
+    // Sizes every column to its title (with room for the sort mark) and to the rows
+    // in view, within the width the grid has: when that is too narrow, the widest
+    // columns give up room first, none below its title. Done by itself once, when
+    // the grid is first shown, unless a layout was set before; the user's widths win.
+    void fitColumnsToContent();
+
     // A click on a column title sorts the dataset by that column, the direction
     // toggling whatever was sorted before. Off by default.
     void setSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
@@ -51,6 +57,7 @@ signals:
     void rowDoubleClicked();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
 
@@ -64,4 +71,5 @@ private:
     DatasetTableModel *m_model = nullptr;
     bool m_following = false; // selecting the dataset's row; not a move of the user
     bool m_sortOnTitleClick = false;
+    bool m_fitted = false; // the columns were fitted, or the user's layout was set
 };

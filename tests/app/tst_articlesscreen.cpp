@@ -185,7 +185,7 @@ void TestArticlesScreen::layoutAndTakeOverMode()
     FIND_CHILD(QPushButton, take, takeGroup, QStringLiteral("cmdTakeArtikel"));
     QCOMPARE(take->text(), QStringLiteral("Artikel übernehmen"));
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
-    QTRY_COMPARE(panel->height(), TframeArtikel::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionArtikel")));
 
     chooseFromLineItem(h);
@@ -202,7 +202,7 @@ void TestArticlesScreen::layoutAndTakeOverMode()
     frame->SetTakeArtikelMode(false);
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
     QVERIFY(splitter->handle(1)->isVisible());
-    QTRY_COMPARE(panel->height(), TframeArtikel::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
 }
 
 void TestArticlesScreen::search_data()

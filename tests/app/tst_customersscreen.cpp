@@ -164,18 +164,18 @@ void TestCustomersScreen::layoutAndTakeOverMode()
     DbGrid *list = grid(h);
     QVERIFY(list);
     QStringList titles;
-    QList<int> widths;
-    for (int c = 0; c < list->model()->columnCount(); ++c) {
+    for (int c = 0; c < list->model()->columnCount(); ++c)
         titles.append(list->model()->headerData(c, Qt::Horizontal).toString());
-        widths.append(list->horizontalHeader()->sectionSize(c));
-    }
     QCOMPARE(titles, QStringList({QStringLiteral("KdNr."), QStringLiteral("Firma"), QStringLiteral("Abteilung"),
                                   QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Strasse"),
                                   QStringLiteral("Land"), QStringLiteral("PLZ"), QStringLiteral("Ort"),
                                   QStringLiteral("Postfach"), QStringLiteral("Telefon"), QStringLiteral("Fax"),
                                   QStringLiteral("Email"), QStringLiteral("Internet")}));
-    QCOMPARE(widths.first(), 40);
-    QCOMPARE(widths.last(), 100);
+    // Fitted to titles and rows once shown: no title is cut.
+    QTRY_VERIFY(list->horizontalHeader()->sectionSize(1) != 100);
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        QVERIFY2(list->horizontalHeader()->sectionSize(c) >= list->horizontalHeader()->sectionSizeHint(c),
+                 qPrintable(titles.at(c)));
 
     FIND_CHILD(QWidget, panel, frame, QStringLiteral("panelKunden"));
     FIND_CHILD(QGroupBox, details, frame, QStringLiteral("grpKunden"));
@@ -185,7 +185,7 @@ void TestCustomersScreen::layoutAndTakeOverMode()
     FIND_CHILD(QPushButton, take, takeGroup, QStringLiteral("cmdTakeKunde"));
     QCOMPARE(take->text(), QStringLiteral("Kunden übernehmen"));
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
-    QCOMPARE(panel->height(), TframeKunden::DetailPanelHeight);
+    QCOMPARE(panel->height(), screen(h)->detailPanelHeight());
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
 
     QVERIFY(h.click(QStringLiteral("&Vorgänge")));
@@ -205,7 +205,7 @@ void TestCustomersScreen::layoutAndTakeOverMode()
     frame->SetTakeKundeMode(false);
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
     QVERIFY(splitter->handle(1)->isVisible());
-    QTRY_COMPARE(panel->height(), TframeKunden::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
 }
 
 void TestCustomersScreen::search_data()
@@ -618,7 +618,7 @@ void TestCustomersScreen::takeOverCopiesTheCustomerIntoTheDocument()
     FIND_CHILD(QWidget, panel, screen(h), QStringLiteral("panelKunden"));
     QVERIFY(screen(h)->findChild<QGroupBox *>(QStringLiteral("grpKunden"))->isVisible());
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
-    QTRY_COMPARE(panel->height(), TframeKunden::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
 }
 
 void TestCustomersScreen::chooserLeftThroughTheNavigationWritesNothingElsewhere()

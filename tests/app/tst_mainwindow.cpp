@@ -110,8 +110,14 @@ void TestMainWindow::navigationGroupsCarryTheirItems()
                        "Vorgangsart"),
         QStringLiteral("barActionInfo \"Info\": Info über &Belvaro | &Hilfe zu Belvaro | Auf Update prüfen")};
     QCOMPARE(seen, expected);
-    // The navigation column is 186 pixels wide; the "Info" group stands below all others.
-    QCOMPARE(h.window().navigationBar()->width(), NavigationBar::Width);
+    // The navigation column is at least 186 pixels wide and shows its longest item whole; the "Info"
+    // group stands below all others.
+    QVERIFY(h.window().navigationBar()->width() >= NavigationBar::Width);
+    for (NavigationGroup *group : h.window().navigationBar()->groups()) {
+        for (const QAbstractButton *item : group->items())
+            QVERIFY2(item->sizeHint().width() < h.window().navigationBar()->viewport()->width(),
+                     qPrintable(item->text()));
+    }
     const NavigationGroup *info = h.window().group(QStringLiteral("barActionInfo"));
     const NavigationGroup *ansicht = h.window().group(QStringLiteral("barActionAnsicht"));
     QVERIFY(info->geometry().top() > ansicht->geometry().bottom());
