@@ -72,6 +72,9 @@ signals:
     void firstShown();
     // A navigation item was chosen whose operation is not available yet.
     void operationNotAvailable(const QString &caption);
+    // A report is to be printed through the template at templatePath: in the designer (design), or
+    // printed at once (printNow) instead of previewed. The order import asks for its invoice so.
+    void reportPrintRequested(const QString &templatePath, bool design, bool printNow);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -6,6 +6,7 @@
 #include "PostanschriftUpdate.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
+#include "imports/CustomerCsvImportAction.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -269,6 +270,13 @@ void TframeKunden::DeleteKunde()
     if (AskBox(QStringLiteral("Aktuellen Kunden wirklich löschen?"), QStringLiteral("Sicherheitsabfrage"),
                AskYesNoDefaultNo) == AnswerYes)
         kunden.remove();
+}
+
+void TframeKunden::ImportKundenCsv()
+{
+    // A customer being edited is stored by the import first; the screen is browsing afterwards.
+    CustomerCsvImportAction::run(m_dm, m_chooseCsvFile, this);
+    EnableKundenControls(false);
 }
 
 bool TframeKunden::ApplyKundenFilter(const QString &searchText)
