@@ -9,6 +9,7 @@
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
 #include "imports/CustomerCsvImport.h"
+#include "imports/CustomerRowWriter.h"
 #include "support/AppLocation.h"
 
 #include <QCommandLineParser>
@@ -103,8 +104,8 @@ void check(int rc, sqlite3 *db, int expected = SQLITE_OK)
 }
 
 // The floor: the same rows, already in memory as UTF-8, inserted with one prepared statement in
-// one transaction.
-qint64 plainInsert(const QString &path, const std::vector<QStringList> &rows)
+// one transaction, `rowsPerStatement` rows a statement (the remainder, if any, is left out).
+qint64 plainInsert(const QString &path, const std::vector<QStringList> &rows, int rowsPerStatement)
 {
     createDatabase(path);
     std::vector<std::vector<QByteArray>> utf8;
@@ -117,8 +118,9 @@ qint64 plainInsert(const QString &path, const std::vector<QStringList> &rows)
     }
     QStringList columns = fileColumns();
     columns.append(u"Postanschrift"_s);
-    const QByteArray sql = (u"INSERT INTO tblKunden ("_s + columns.join(u", "_s) + u") VALUES (?"_s +
-                            u", ?"_s.repeated(columns.size() - 1) + u')')
+    const QString row = u"(?"_s + u", ?"_s.repeated(columns.size() - 1) + u')';
+    const QByteArray sql = (u"INSERT INTO tblKunden ("_s + columns.join(u", "_s) + u") VALUES "_s +
+                            QStringList(rowsPerStatement, row).join(u", "_s))
                                .toUtf8();
 
     sqlite3 *db = nullptr;
@@ -131,15 +133,20 @@ qint64 plainInsert(const QString &path, const std::vector<QStringList> &rows)
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
     sqlite3_stmt *insert = nullptr;
     check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert, nullptr), db);
-    for (const std::vector<QByteArray> &row : utf8) {
-        for (int i = 0; i < int(row.size()); ++i) {
-            const QByteArray &value = row.at(size_t(i));
-            if (value.isEmpty())
-                sqlite3_bind_null(insert, i + 1);
-            else if (i == 2)
-                sqlite3_bind_int(insert, i + 1, value.toInt());
-            else
-                sqlite3_bind_text(insert, i + 1, value.constData(), int(value.size()), SQLITE_STATIC);
+    const size_t statements = utf8.size() / size_t(rowsPerStatement);
+    for (size_t s = 0; s < statements; ++s) {
+        int parameter = 1;
+        for (size_t r = s * size_t(rowsPerStatement); r < (s + 1) * size_t(rowsPerStatement); ++r) {
+            const std::vector<QByteArray> &row = utf8.at(r);
+            for (int i = 0; i < int(row.size()); ++i, ++parameter) {
+                const QByteArray &value = row.at(size_t(i));
+                if (value.isEmpty())
+                    sqlite3_bind_null(insert, parameter);
+                else if (i == 2)
+                    sqlite3_bind_int(insert, parameter, value.toInt());
+                else
+                    sqlite3_bind_text(insert, parameter, value.constData(), int(value.size()), SQLITE_STATIC);
+            }
         }
         check(sqlite3_step(insert), db, SQLITE_DONE);
         sqlite3_reset(insert);
@@ -218,23 +225,29 @@ int main(int argc, char *argv[])
         out << "CSV-Datei: " << QFileInfo(csv).size() / 1024 << " KiB" << Qt::endl;
 
         std::vector<qint64> floors;
+        std::vector<qint64> batchedFloors;
         std::vector<qint64> imports;
         for (int run = 0; run < runs; ++run) {
             const QString plain = folder.path() + u"/plain.db"_s;
-            floors.push_back(plainInsert(plain, rows));
+            floors.push_back(plainInsert(plain, rows, 1));
             verify(plain, count);
+            // The same with as many rows a statement as the import stores, for the cost of the rest.
+            batchedFloors.push_back(plainInsert(plain, rows, CustomerRowWriter::BatchRows));
             const ImportTimes times = programImport(folder.path(), csv);
             imports.push_back(times.load + times.run);
             verify(folder.path() + u"/daten/Belvaro.db"_s, count);
-            out << "Lauf " << run + 1 << ": SQLite-C-API " << floors.back() << " ms, Import " << imports.back()
+            out << "Lauf " << run + 1 << ": SQLite-C-API " << floors.back() << " ms (" << CustomerRowWriter::BatchRows
+                << " Zeilen je Anweisung: " << batchedFloors.back() << " ms), Import " << imports.back()
                 << " ms (Lesen und Prüfen " << times.load << " ms, Speichern " << times.run << " ms)" << Qt::endl;
         }
         std::sort(floors.begin(), floors.end());
+        std::sort(batchedFloors.begin(), batchedFloors.end());
         std::sort(imports.begin(), imports.end());
         const qint64 floor = floors.at(floors.size() / 2);
         const qint64 import = imports.at(imports.size() / 2);
-        out << "Median: SQLite-C-API " << floor << " ms, Import " << import << " ms, Faktor "
-            << QString::number(double(import) / double(floor), 'f', 2) << Qt::endl;
+        out << "Median: SQLite-C-API " << floor << " ms (" << CustomerRowWriter::BatchRows
+            << " Zeilen je Anweisung: " << batchedFloors.at(batchedFloors.size() / 2) << " ms), Import " << import
+            << " ms, Faktor " << QString::number(double(import) / double(floor), 'f', 2) << Qt::endl;
     } catch (const DatabaseError &error) {
         QTextStream(stderr) << error.text() << Qt::endl;
         return 1;

@@ -1,6 +1,7 @@
 #include "CustomerCsvImport.h"
 
 #include "CsvReader.h"
+#include "CustomerRowWriter.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
 #include "masterdata/PostalAddress.h"
@@ -16,9 +17,6 @@ constexpr int ColumnCount = 20;
 constexpr int AnredeColumn = 2;
 // The customer fields of the columns, in the order of columnNames().
 enum Column { Firma, Abteilung, IDAnrede, Vorname, Name, Strasse, Land, PLZ, Ort };
-
-// Progress is reported after this many records.
-constexpr int ProgressStep = 250;
 
 // Characters as the database counts them: a pair of surrogates is one.
 qsizetype characterCount(QStringView text)
@@ -223,20 +221,16 @@ QString CustomerCsvImport::failure(const QString &reason) const
 
 CustomerCsvImport::Result CustomerCsvImport::run(const Progress &progress, QString *error)
 {
-    Database &db = m_dm.db;
     QStringList columns = columnNames();
     columns.append(QStringLiteral("Postanschrift"));
-    const QString sql = QStringLiteral("INSERT INTO tblKunden (") + columns.join(QStringLiteral(", ")) +
-                        QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(columns.size() - 1) + u')';
-
     Result result = Result::Imported;
     CsvError fault;
     try {
         // A customer being edited is stored first, as moving to a new row would store it.
         m_dm.tblKunden.checkBrowseMode();
         const QHash<int, QString> anreden = salutations();
-        Transaction transaction(db);
-        QSqlQuery insert = db.prepare(sql);
+        Transaction transaction(m_dm.db);
+        CustomerRowWriter writer(m_dm.db, columns);
         Values values;
         bool header = true;
         int done = 0;
@@ -247,20 +241,13 @@ CustomerCsvImport::Result CustomerCsvImport::run(const Progress &progress, QStri
                     header = false;
                     return true;
                 }
-                if (!convert(record, values, &fault)) {
-                    result = Result::Failed;
-                    return false;
-                }
-                bind(insert, values, anreden);
-                try {
-                    db.exec(insert);
-                } catch (const DatabaseError &e) {
-                    fault = {record.line, 0, e.text()};
+                if (!convert(record, values, &fault) || !writer.add(record.line, rowValues(values, anreden), &fault)) {
                     result = Result::Failed;
                     return false;
                 }
                 ++done;
-                if (progress && (done % ProgressStep == 0 || done == m_recordCount) && !progress(done, m_recordCount)) {
+                if (progress && (done % CustomerRowWriter::BatchRows == 0 || done == m_recordCount) &&
+                    !progress(done, m_recordCount)) {
                     result = Result::Cancelled;
                     return false;
                 }
@@ -268,6 +255,8 @@ CustomerCsvImport::Result CustomerCsvImport::run(const Progress &progress, QStri
             },
             &fault);
         if (!readable)
+            result = Result::Failed;
+        if (result == Result::Imported && !writer.flush(&fault))
             result = Result::Failed;
         if (result == Result::Imported)
             transaction.commit();
@@ -293,13 +282,15 @@ QHash<int, QString> CustomerCsvImport::salutations() const
     return anreden;
 }
 
-void CustomerCsvImport::bind(QSqlQuery &insert, const Values &values, const QHash<int, QString> &anreden)
+QVariantList CustomerCsvImport::rowValues(const Values &values, const QHash<int, QString> &anreden)
 {
+    QVariantList row;
+    row.reserve(ColumnCount + 1);
     for (int f = 0; f < ColumnCount; ++f) {
         if (f == AnredeColumn)
-            insert.bindValue(f, values.hasAnrede ? QVariant(values.idAnrede) : QVariant());
+            row.append(values.hasAnrede ? QVariant(values.idAnrede) : QVariant());
         else
-            insert.bindValue(f, textOrNull(values.text[f]));
+            row.append(textOrNull(values.text[f]));
     }
     // The postal address as the customers screen builds it, from the values as they are stored.
     PostalAddress address;
@@ -312,5 +303,6 @@ void CustomerCsvImport::bind(QSqlQuery &insert, const Values &values, const QHas
     address.land = values.text[Land];
     address.plz = values.text[PLZ];
     address.ort = values.text[Ort];
-    insert.bindValue(ColumnCount, PostanschriftText(address));
+    row.append(PostanschriftText(address));
+    return row;
 }

@@ -5,9 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
-class QSqlQuery;
 class Tdm;
 struct CsvRecord;
 struct CsvError;
@@ -25,7 +25,8 @@ struct CsvError;
 class CustomerCsvImport
 {
 public:
-    // How many records are stored so far, of how many; false stops the import, which then adds nothing.
+    // How many records are stored so far, of how many, after every CustomerRowWriter::BatchRows
+    // records and at the end; false stops the import, which then adds nothing.
     using Progress = std::function<bool(int done, int total)>;
     enum class Result { Imported, Cancelled, Failed };
 
@@ -59,7 +60,8 @@ private:
     QString failure(const QString &reason) const;
     QString columnLabel(int field) const;
     QHash<int, QString> salutations() const;
-    static void bind(QSqlQuery &insert, const Values &values, const QHash<int, QString> &anreden);
+    // The values of a new customer row in the order of columnNames(), its postal address last.
+    static QVariantList rowValues(const Values &values, const QHash<int, QString> &anreden);
 
     Tdm &m_dm;
     QString m_path;

@@ -36,6 +36,7 @@ private slots:
     void brokenFilesAreRefusedWhole();
     void headerWithoutRecordsAddsNothing_data();
     void headerWithoutRecordsAddsNothing();
+    void databaseErrorTakesBackEveryCustomer_data();
     void databaseErrorTakesBackEveryCustomer();
     void cancelAddsNothing();
     void searchFindsImportedCustomers();
@@ -290,17 +291,35 @@ void TestCustomerCsvImport::headerWithoutRecordsAddsNothing()
     QCOMPARE(import.recordCount(), 0);
 }
 
+void TestCustomerCsvImport::databaseErrorTakesBackEveryCustomer_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<int>("line");
+    QFile fixture(ImportFixture::path(QStringLiteral("kunden_spalten.csv")));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QTest::addRow("fourth of five") << fixture.readAll() << QStringLiteral("Weber") << 5;
+    // Rows are stored many to a statement: the refused one is still named.
+    QByteArray many = "Firma;Name\r\n";
+    for (int i = 0; i < 600; ++i)
+        many += "Firma;Name " + QByteArray::number(i) + "\r\n";
+    QTest::addRow("among many") << many << QStringLiteral("Name 400") << 402;
+}
+
 void TestCustomerCsvImport::databaseErrorTakesBackEveryCustomer()
 {
-    // The fourth record is refused by the database: the three before it go as well.
-    m_dm->db.execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblKunden WHEN new.Name = 'Weber' "
-                                    "BEGIN SELECT RAISE(ABORT, 'Kunde abgelehnt'); END"));
+    QFETCH(QByteArray, file);
+    QFETCH(QString, refused);
+    QFETCH(int, line);
+    m_dm->db.execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tblKunden WHEN new.Name = ? "
+                                    "BEGIN SELECT RAISE(ABORT, 'Kunde abgelehnt'); END")
+                         .replace(u'?', u'\'' + refused + u'\''));
     const QStringList before = ImportFixture::databaseRows(m_dm->db);
     CustomerCsvImport import(*m_dm);
     QString error;
-    QVERIFY(import.load(ImportFixture::path(QStringLiteral("kunden_spalten.csv")), &error));
+    QVERIFY(import.loadBytes(file, QStringLiteral("kunden.csv"), &error));
     QCOMPARE(import.run({}, &error), CustomerCsvImport::Result::Failed);
-    QVERIFY2(error.contains(QStringLiteral("Zeile 5: Kunde abgelehnt")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Zeile %1: Kunde abgelehnt").arg(line)), qPrintable(error));
     QCOMPARE(ImportFixture::databaseRows(m_dm->db), before);
     QCOMPARE(m_dm->tblKunden.recordCount(), 1);
     QCOMPARE(m_dm->db.transactionDepth(), 0);
