@@ -6,7 +6,6 @@
 #include "datastore/Tdm.h"
 #include "masterdata/PostalAddress.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSqlQuery>
 #include <array>
@@ -79,19 +78,18 @@ CustomerCsvImport::CustomerCsvImport(Tdm &dm)
 
 bool CustomerCsvImport::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Die Datei \"") + path + QStringLiteral("\" kann nicht gelesen werden: ") +
-                 file.errorString();
-        return false;
-    }
-    return loadBytes(file.readAll(), path, error);
+    TextFileDecoder::DecodedText decoded;
+    return TextFileDecoder::readFile(path, &decoded, error) && loadText(std::move(decoded), path, error);
 }
 
 bool CustomerCsvImport::loadBytes(const QByteArray &bytes, const QString &path, QString *error)
 {
+    return loadText(TextFileDecoder::decode(bytes), path, error);
+}
+
+bool CustomerCsvImport::loadText(TextFileDecoder::DecodedText decoded, const QString &path, QString *error)
+{
     m_path = path;
-    TextFileDecoder::DecodedText decoded = TextFileDecoder::decode(bytes);
     m_text = std::move(decoded.text);
     m_encoding = decoded.encoding;
     m_hasHeader = false;
@@ -127,7 +125,11 @@ bool CustomerCsvImport::loadBytes(const QByteArray &bytes, const QString &path, 
 bool CustomerCsvImport::readHeader(const CsvRecord &header, CsvError *error)
 {
     for (int i = 0; i < header.fields.size(); ++i) {
-        const QString name = header.fields.at(i).trimmed();
+        // Zero-width spaces come with a header copied from the import's notice; quotes behind one
+        // (or behind a blank) were no field quotes to the reader.
+        QString name = QString(header.fields.at(i)).remove(QChar(0x200B)).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.sliced(1, name.size() - 2).trimmed();
         m_headerNames.append(name);
         int field = -1;
         for (int f = 0; f < ColumnCount; ++f) {

@@ -54,6 +54,7 @@ public:
 
 private:
     struct Values;
+    bool loadText(TextFileDecoder::DecodedText decoded, const QString &path, QString *error);
     bool readHeader(const CsvRecord &header, CsvError *error);
     bool convert(const CsvRecord &record, Values &values, CsvError *error) const;
     QString failure(const CsvError &error) const;

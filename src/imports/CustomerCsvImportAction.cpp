@@ -12,6 +12,8 @@ namespace {
 
 const QString Hinweis = QStringLiteral("Hinweis");
 
+// The expected header is one long word to a message box; a zero-width space after each ";" lets the
+// box wrap it instead of cutting it off. The header reader ignores these, should a user copy the text.
 QString prompt()
 {
     QStringList quoted;
@@ -19,7 +21,7 @@ QString prompt()
         quoted.append(u'"' + name + u'"');
     return QStringLiteral("Bitte wählen Sie nachfolgend eine CSV-Datei aus. Die CSV-Datei muss den folgenden Aufbau "
                           "inkl. Feldnamen enthalten:\n\n") +
-           quoted.join(u';') +
+           quoted.join(QStringLiteral(";\u200B")) +
            QStringLiteral("\n\nBitte beachten Sie auch, dass die zu importierenden Datensätze immer hinzugefügt werden "
                           "und keinerlei Datenabgleich stattfindet.");
 }

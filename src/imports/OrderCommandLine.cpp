@@ -1,5 +1,7 @@
 #include "OrderCommandLine.h"
 
+#include "OrderFiles.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -11,14 +13,7 @@ const QString ArticleFileOption = QStringLiteral("article-file");
 // Blanks and control characters at both ends go, as do the quotes a caller put around a path.
 QString cleanPath(QString value)
 {
-    value.remove(u'"');
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value.at(begin).unicode() <= u' ')
-        ++begin;
-    while (end > begin && value.at(end - 1).unicode() <= u' ')
-        --end;
-    return value.sliced(begin, end - begin);
+    return TrimControl(value.remove(u'"'));
 }
 
 // The GNU-style option at `index`; its value may follow as the next argument. Returns the number of

@@ -30,6 +30,7 @@ private slots:
     void encodingIsTakenFromTheBytes_data();
     void encodingIsTakenFromTheBytes();
     void columnsAreFoundByTheirNames();
+    void headerCopiedFromTheNotice();
     void umlautsReadAlikeInEveryEncoding_data();
     void umlautsReadAlikeInEveryEncoding();
     void brokenFilesAreRefusedWhole_data();
@@ -196,6 +197,18 @@ void TestCustomerCsvImport::columnsAreFoundByTheirNames()
 
     // The list shows them.
     QCOMPARE(m_dm->tblKunden.recordCount(), 6);
+}
+
+void TestCustomerCsvImport::headerCopiedFromTheNotice()
+{
+    // The notice lets its header wrap at zero-width spaces; a header copied from it still reads.
+    CustomerCsvImport import(*m_dm);
+    QString error;
+    QVERIFY2(import.loadBytes(QStringLiteral("\"Firma\";\u200B\"Name\"\r\nA;B\r\n").toUtf8(), QStringLiteral("k.csv"),
+                              &error),
+             qPrintable(error));
+    QCOMPARE(import.run({}, &error), CustomerCsvImport::Result::Imported);
+    QCOMPARE(importedRows().value(0).value(QStringLiteral("Name")).toString(), QStringLiteral("B"));
 }
 
 void TestCustomerCsvImport::umlautsReadAlikeInEveryEncoding_data()

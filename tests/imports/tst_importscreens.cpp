@@ -43,6 +43,8 @@ private:
     bool startOrder(MainWindowHarness &h);
     // Asks for the order import and activates the window again, as a start with the files would.
     void runOrder(MainWindowHarness &h, const QString &customerFile, const QString &articleFile);
+    // Another window becomes active, then the main window again.
+    void activateAgain(MainWindowHarness &h);
     int count(MainWindowHarness &h, const QString &table)
     {
         return h.dm().db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
@@ -72,13 +74,18 @@ bool TestImportScreens::startOrder(MainWindowHarness &h)
 void TestImportScreens::runOrder(MainWindowHarness &h, const QString &customerFile, const QString &articleFile)
 {
     h.window().requestOrderImport(customerFile, articleFile);
+    activateAgain(h);
+    QVERIFY(!h.window().isOrderImportPending());
+}
+
+void TestImportScreens::activateAgain(MainWindowHarness &h)
+{
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     h.window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&h.window()));
-    QVERIFY(!h.window().isOrderImportPending());
 }
 
 void TestImportScreens::csvImportAddsTheCustomers()
@@ -92,7 +99,8 @@ void TestImportScreens::csvImportAddsTheCustomers()
     QCOMPARE(calls.size(), 3);
     QCOMPARE(calls.at(0).kind, Kind::Info);
     QCOMPARE(calls.at(0).caption, QStringLiteral("Hinweis"));
-    QCOMPARE(calls.at(0).text,
+    // The header may wrap at its zero-width spaces; what shows is the text itself.
+    QCOMPARE(QString(calls.at(0).text).remove(QChar(0x200B)),
              QStringLiteral("Bitte wählen Sie nachfolgend eine CSV-Datei aus. Die CSV-Datei muss den folgenden Aufbau "
                             "inkl. Feldnamen enthalten:\n\n\"Firma\";\"Abteilung\";\"IDAnrede\";\"Vorname\";\"Name\";"
                             "\"Strasse\";\"Land\";\"PLZ\";\"Ort\";\"Postfach\";\"Telefon\";\"Fax\";\"Email\";"
@@ -324,12 +332,7 @@ void TestImportScreens::orderNotWanted()
     QCOMPARE(h.dialogs().calls().size(), 1);
     QCOMPARE(count(h, QStringLiteral("tblVorgang")), 0);
     // Once per start: activating the window again asks nothing.
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    h.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&h.window()));
+    activateAgain(h);
     QCOMPARE(h.dialogs().calls().size(), 1);
 }
 
