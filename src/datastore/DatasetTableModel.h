@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Dataset.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
-
-class Dataset;
 
 // A grid column: the field it shows, its title, width and alignment.
 struct GridColumn
@@ -46,4 +46,5 @@ private:
     QPointer<Dataset> m_dataset;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndexes;
+    bool m_resetting = false; // between the dataset's two reset signals
 };

@@ -8,6 +8,7 @@
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
 #include "masterdata/unitFrameKunden.h"
+#include "printing/TemplatePaths.h"
 #include "support/DialogService.h"
 
 #include <QApplication>
@@ -19,10 +20,9 @@ const QString Caption = QStringLiteral("Belvaro");
 
 } // namespace
 
-OrderImportAction::OrderImportAction(TfrmMain &window, Tdm &dm, PrintReport printReport)
+OrderImportAction::OrderImportAction(TfrmMain &window, Tdm &dm)
     : m_window(window)
     , m_dm(dm)
-    , m_printReport(std::move(printReport))
 {}
 
 void OrderImportAction::run(const QString &customerFile, const QString &articleFile)
@@ -52,8 +52,7 @@ void OrderImportAction::run(const QString &customerFile, const QString &articleF
                             e.text());
         return;
     }
-    if (m_printReport)
-        m_printReport(m_dm.TemplatePathForType(DocumentType::Invoice), false, true);
+    m_window.PrintReport(TemplatePaths::forType(m_dm, DocumentType::Invoice), false, true);
 }
 
 void OrderImportAction::create(const OrderImportPlan &plan, bool createCustomer)

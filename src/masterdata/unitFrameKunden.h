@@ -61,7 +61,6 @@ private:
     void createDetailFields();
 
     void dbgridKundenDblClick();
-    void dbgridKundenTitleClick(const QString &field);
     void cmdMachPostanschriftClick();
     void cmdTakeKundeClick();
     void edSearchChange();

@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 #include "TestSandbox.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -32,6 +33,10 @@ private:
 void TestCustomerImportJob::init()
 {
     m_sandbox = std::make_unique<TestSandbox>();
+    // A job works on the database that is there: an empty one of the program.
+    QVERIFY(QDir().mkpath(m_sandbox->dataDir()));
+    Database db(QStringLiteral("create"));
+    db.open(m_sandbox->dataDir() + QStringLiteral("/Belvaro.db"));
 }
 
 void TestCustomerImportJob::cleanup()

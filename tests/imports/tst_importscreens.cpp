@@ -3,11 +3,13 @@
 #include "MainWindowHarness.h"
 #include "documents/unitFrameVorgang.h"
 #include "masterdata/unitFrameKunden.h"
+#include "printing/Report.h"
+#include "printing/ReportLayout.h"
+#include "printing/unitPreview.h"
 
 #include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -206,17 +208,20 @@ void TestImportScreens::orderBecomesAnInvoice()
     QFETCH(int, customerAnswer);
     MainWindowHarness h;
     QVERIFY(startOrder(h));
-    QSignalSpy printed(&h.window(), &TfrmMain::reportPrintRequested);
-    qint64 printedDocument = -1;
-    connect(&h.window(), &TfrmMain::reportPrintRequested, this,
-            [&h, &printedDocument] { printedDocument = h.dm().tblVorgang.currentKey(); });
+    // The print dialog comes up at once; the user cancels it.
+    QList<qint64> printedDocuments;
+    h.window().preview()->setPrintDialog([&h, &printedDocuments](QPrinter &) {
+        printedDocuments.append(h.dm().tblVorgang.currentKey());
+        return false;
+    });
     h.dialogs().queueAnswer(AnswerYes);
     h.dialogs().queueAnswer(customerAnswer);
+    h.dialogs().queueAnswer(AnswerNo); // not booked
     runOrder(h, ImportFixture::path(QStringLiteral("bestellung_kunde.txt")),
              ImportFixture::path(QStringLiteral("bestellung_artikel.txt")));
 
     const QList<ScriptedDialogService::Call> &calls = h.dialogs().calls();
-    QCOMPARE(calls.size(), 3);
+    QCOMPARE(calls.size(), 4);
     QCOMPARE(calls.at(0).text, QStringLiteral("Soll die Bestellung automatisch verarbeitet werden?"));
     QCOMPARE(calls.at(0).caption, QStringLiteral("Belvaro"));
     QCOMPARE(
@@ -225,6 +230,8 @@ void TestImportScreens::orderBecomesAnInvoice()
     QCOMPARE(calls.at(1).caption, QStringLiteral("Belvaro"));
     QCOMPARE(calls.at(2).kind, Kind::Message);
     QCOMPARE(calls.at(2).text, QStringLiteral("Die Artikelnummer \"a-100\" wurde nicht gefunden."));
+    // Printing offers the booking of the new invoice first.
+    QCOMPARE(calls.at(3).text, QStringLiteral("Soll der aktuelle Vorgang verbucht werden?"));
 
     Database &db = h.dm().db;
     if (customerAnswer == AnswerYes) {
@@ -290,11 +297,11 @@ void TestImportScreens::orderBecomesAnInvoice()
                                 u"20|A,100|Mine||Stück|3|1.5|7|4.5"_s}));
 
     // Printed at once through the invoice's template, standing on the new invoice, nothing in edit.
-    QCOMPARE(printed.size(), 1);
-    QCOMPARE(printed.at(0).at(0).toString(), h.dm().TemplatePathForType(4));
-    QCOMPARE(printed.at(0).at(1).toBool(), false);
-    QCOMPARE(printed.at(0).at(2).toBool(), true);
-    QCOMPARE(printedDocument, idVorgang);
+    QCOMPARE(printedDocuments, QList<qint64>{idVorgang});
+    TfrmPreview *preview = h.window().preview();
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->report()->layout()->pageText(0).contains(QStringLiteral("Rechnung Nr. ") +
+                                                              vorgang.value(2).toString()));
     QCOMPARE(h.window().visibleScreen(), h.window().frameVorgang());
     for (const Dataset *cursor : {&h.dm().tblKunden, &h.dm().tblVorgang, &h.dm().tblVorgangsArtikel})
         QVERIFY2(!cursor->isEditing(), qPrintable(cursor->name()));
@@ -372,7 +379,11 @@ void TestImportScreens::failedStoreTakesBackTheWholeOrder()
     MainWindowHarness h;
     QVERIFY(startOrder(h));
     const QStringList before = ImportFixture::databaseRows(h.dm().db);
-    QSignalSpy printed(&h.window(), &TfrmMain::reportPrintRequested);
+    int printed = 0;
+    h.window().preview()->setPrintDialog([&printed](QPrinter &) {
+        ++printed;
+        return false;
+    });
     h.dialogs().queueAnswer(AnswerYes);
     h.dialogs().queueAnswer(AnswerYes);
     {
@@ -384,7 +395,8 @@ void TestImportScreens::failedStoreTakesBackTheWholeOrder()
     QVERIFY(h.dialogs().calls().constLast().text.startsWith(
         QStringLiteral("Die Bestellung wurde nicht verarbeitet, es wurde nichts angelegt: ")));
     QCOMPARE(ImportFixture::databaseRows(h.dm().db), before);
-    QCOMPARE(printed.size(), 0);
+    QCOMPARE(printed, 0);
+    QVERIFY(!h.window().preview()->isVisible());
     QCOMPARE(h.window().visibleScreen(), h.window().frameVorgang());
     for (const Dataset *cursor : {&h.dm().tblKunden, &h.dm().tblVorgang, &h.dm().tblVorgangsArtikel}) {
         QVERIFY2(!cursor->isEditing(), qPrintable(cursor->name()));
@@ -396,9 +408,11 @@ void TestImportScreens::everyRunDrawsItsOwnNumber()
 {
     MainWindowHarness h;
     QVERIFY(startOrder(h));
+    h.window().preview()->setPrintDialog([](QPrinter &) { return false; });
     for (int run = 0; run < 2; ++run) {
         h.dialogs().queueAnswer(AnswerYes);
         h.dialogs().queueAnswer(AnswerYes);
+        h.dialogs().queueAnswer(AnswerNo);
         runOrder(h, ImportFixture::path(QStringLiteral("bestellung_kunde.txt")),
                  ImportFixture::path(QStringLiteral("bestellung_artikel.txt")));
     }
@@ -407,6 +421,7 @@ void TestImportScreens::everyRunDrawsItsOwnNumber()
     // Two identical customers: nothing is compared.
     QCOMPARE(count(h, QStringLiteral("tblKunden WHERE Firma = 'Muster GmbH'")), 2);
     QCOMPARE(count(h, QStringLiteral("tblVorgangsArtikel")), 4);
+    QCOMPARE(h.dialogs().unscriptedQuestions(), 0);
 }
 
 QTEST_MAIN(TestImportScreens)
