@@ -2,6 +2,7 @@
 #include "CommandLineJobs.h"
 #include "MessageBoxDialogService.h"
 #include "StartupSequence.h"
+#include "imports/OrderCommandLine.h"
 #include "support/DialogService.h"
 #include "unitMain.h"
 
@@ -27,6 +28,9 @@ int main(int argc, char *argv[])
         QStringLiteral("datei"));
     parser.addOption(demo);
     parser.addOption(screenshot);
+    // The order import reads its switches itself (TfrmMain::ParseCommandLine); the parser only has
+    // to accept them. The Windows-style ones ("/AUTO", "/A:FILE") are positional arguments to it.
+    AddOrderImportOptions(parser);
     parser.process(app);
 
     StartupSequence startup;

@@ -7,6 +7,9 @@
 #include "datastore/Tdm.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
+#include "imports/CustomerCsvImportAction.h"
+#include "imports/OrderCommandLine.h"
+#include "imports/OrderImportAction.h"
 #include "masterdata/unitFrameArtikel.h"
 #include "masterdata/unitFrameEinstellungen.h"
 #include "masterdata/unitFrameKunden.h"
@@ -236,7 +239,13 @@ void TfrmMain::createNavigation()
     customers->addItem(QStringLiteral("Kundenliste &drucken"), [this] { m_printing->PrintList(List::Kunden, false); });
     customers->addItem(QStringLiteral("Druckdes&igner Kundenliste"),
                        [this] { m_printing->PrintList(List::Kunden, true); });
-    addItems(customers, {QStringLiteral("&CSV-Import")});
+    customers->addItem(QStringLiteral("&CSV-Import"), [kunden] { kunden->ImportKundenCsv(); });
+    // The CSV file is chosen in the window's shared open dialog.
+    kunden->setCsvFileChooser([this] {
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setNameFilter(CustomerCsvImportAction::fileFilter());
+        return m_openDialog->exec() == QDialog::Accepted ? m_openDialog->selectedFiles().value(0) : QString();
+    });
     NavigationGroup *vorgang = m_navigation->addGroup(QStringLiteral("barActionVorgang"), QStringLiteral("Aktionen"));
     vorgang->addItem(QStringLiteral("&Neuen Vorgang anlegen"), [this] { m_frameVorgang->NewVorgang(); });
     vorgang->addItem(QStringLiteral("Vorgang bear&beiten"), [this] { m_frameVorgang->EditVorgang(); });
@@ -414,14 +423,16 @@ void TfrmMain::SaveViewSettings()
 
 void TfrmMain::ParseCommandLine()
 {
-    // The order-file switches come with the order import.
+    const OrderCommandLine command = ParseOrderCommandLine(QCoreApplication::arguments().mid(1));
+    m_autoImport = command.autoImport;
+    m_orderFiles = {command.customerFile, command.articleFile};
 }
 
 void TfrmMain::ImportOrderFiles()
 {
-    // Runs once: the flag is cleared before anything else. The import itself
-    // comes with the order import.
+    // Runs once: the flag is cleared before anything else.
     m_autoImport = false;
+    OrderImportAction(*this, m_dm).run(m_orderFiles.value(0), m_orderFiles.value(1));
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -8,6 +8,7 @@
 #include "datastore/ErrorReporting.h"
 #include "datastore/SearchFilter.h"
 #include "datastore/Tdm.h"
+#include "imports/CustomerCsvImportAction.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -269,6 +270,13 @@ void TframeKunden::DeleteKunde()
 int TframeKunden::detailPanelHeight() const
 {
     return m_splitter->panelHeight();
+}
+
+void TframeKunden::ImportKundenCsv()
+{
+    // A customer being edited is stored by the import first; the screen is browsing afterwards.
+    CustomerCsvImportAction::run(m_dm, m_chooseCsvFile, this);
+    EnableKundenControls(false);
 }
 
 bool TframeKunden::ApplyKundenFilter(const QString &searchText)

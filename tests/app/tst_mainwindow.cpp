@@ -250,6 +250,7 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
     QTest::qWait(300);
     QCOMPARE(h.dm().tblVorgang.recordCount(), rowsBefore + 1);
     QCOMPARE(chosen.count(), 0);
+    QVERIFY(h.dialogs().calls().isEmpty()); // the CSV import would have shown its notice
 
     // Alt with the letter of a shown item of "Ansicht" switches the screen.
     QTest::keyClick(grid, Qt::Key_K, Qt::AltModifier);
