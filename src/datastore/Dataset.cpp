@@ -190,8 +190,13 @@ QString Dataset::whereClause(QVariantList &binds, QList<IndexedSearch> *indexedS
 QString Dataset::orderClause() const
 {
     QStringList terms;
-    for (const SortTerm &t : m_sort.terms())
-        terms.append(quoted(field(t.field)->name) + (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    for (const SortTerm &t : m_sort.terms()) {
+        // Text goes by its sort key, which the lists' indexes hold (Ä with A, ß as ss).
+        const FieldInfo *f = field(t.field);
+        const QString column = quoted(f->name);
+        terms.append((f->kind == FieldInfo::Kind::Text ? m_db.dialect().sortKey(column) : column) +
+                     (t.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    }
     // Rows with equal values keep the key order, in the direction of the last
     // term: a descending sort then reads its index backwards instead of
     // sorting all rows again.
