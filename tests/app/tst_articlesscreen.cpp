@@ -356,10 +356,13 @@ void TestArticlesScreen::saveSetsTheDefaultRate()
              edit ? QStringLiteral("Eins neu") : QStringLiteral("Eins"));
     // Both lists show the key's row: the rate in one, its description in the other.
     QCOMPARE(description->currentText(), shownDescription);
+    // Rates show with two decimals, as every list of rates shows them.
     QCOMPARE(rate->currentText(),
-             idUst.isNull()
-                 ? QString()
-                 : h.dm().db.scalar(QStringLiteral("SELECT UStSatz FROM tblUSt WHERE IDUST = ?"), {idUst}).toString());
+             idUst.isNull() ? QString()
+                            : QLocale().toString(
+                                  h.dm().db.scalar(QStringLiteral("SELECT UStSatz FROM tblUSt WHERE IDUST = ?"), {idUst})
+                                      .toDouble(),
+                                  'f', 2));
 }
 
 void TestArticlesScreen::deleteAsksFirst_data()
