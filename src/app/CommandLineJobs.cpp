@@ -1,5 +1,6 @@
 #include "CommandLineJobs.h"
 
+#include "datastore/BackupJob.h"
 #include "datastore/Tdm.h"
 #include "printing/ExportPdfJob.h"
 #include "support/DialogService.h"
@@ -45,6 +46,8 @@ const Job Jobs[] = {
      [](Tdm &dm, const QStringList &arguments, QString *error) {
          return ExportPdfJob::run(dm, arguments.at(0), arguments.at(1), error);
      }},
+    {"--backup", 1, "belvaro --backup DATEI",
+     [](Tdm &dm, const QStringList &arguments, QString *error) { return BackupJob::run(dm, arguments.at(0), error); }},
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "unitMain.h"
 
 #include "HelpManual.h"
+#include "MaintenanceActions.h"
 #include "NavigationBar.h"
 #include "UpdateCheckAction.h"
+#include "ViewSettings.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
@@ -164,9 +166,12 @@ void TfrmMain::createNavigation()
     ansicht->addItem(QStringLiteral("&Offene Posten"), [this] { ShowScreen(m_frameOffenePosten, false); });
     ansicht->addItem(QStringLiteral("&Einstellungen"), [this] { ShowScreen(m_frameEinstellungen, false); });
 
-    addItems(m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen")),
-             {QStringLiteral("Datenbank ko&mprimieren"), QStringLiteral("Datenbank&sicherung erstellen"),
-              QStringLiteral("Alle Vorgänge/Zahlungen &löschen")});
+    NavigationGroup *settings = m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen"));
+    auto *maintenance = new MaintenanceActions(m_dm, this);
+    settings->addItem(QStringLiteral("Datenbank ko&mprimieren"), [maintenance] { maintenance->CompactDatabase(); });
+    settings->addItem(QStringLiteral("Datenbank&sicherung erstellen"), [maintenance] { maintenance->BackupDatabase(); });
+    settings->addItem(QStringLiteral("Alle Vorgänge/Zahlungen &löschen"),
+                      [maintenance] { maintenance->DeleteAllDocuments(); });
     NavigationGroup *positions =
         m_navigation->addGroup(QStringLiteral("barActionEditVorgangsartikel"), QStringLiteral("Aktionen"));
     auto *lineItems = m_frameEditVorgangsartikel;
@@ -360,12 +365,12 @@ void TfrmMain::keepOnMonitor()
 
 void TfrmMain::LoadViewSettings()
 {
-    // Grid layouts, sort orders and the year filter come with the view settings.
+    ViewSettings::Load(*this);
 }
 
 void TfrmMain::SaveViewSettings()
 {
-    // Grid layouts, sort orders and the year filter come with the view settings.
+    ViewSettings::Save(*this);
 }
 
 void TfrmMain::ParseCommandLine()

@@ -1,5 +1,6 @@
 #include "DbGrid.h"
 
+#include "DbGridCellDelegate.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Dataset.h"
 #include "support/DialogService.h"
@@ -112,6 +113,44 @@ void DbGrid::setColumnLayout(const QList<ColumnState> &layout)
     }
     if (!arranged.isEmpty())
         setColumns(arranged);
+}
+
+void DbGrid::enableCellEditing()
+{
+    if (hasCellEditing())
+        return;
+    m_model->setEditable(true);
+    m_cellDelegate = new DbGridCellDelegate(m_dataset, this);
+    setItemDelegate(m_cellDelegate);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    if (m_dataset) {
+        connect(m_dataset, &Dataset::beforePost, this, &DbGrid::commitCellEditor);
+        connect(m_dataset, &Dataset::stateChanged, this, [this](Dataset::State state) {
+            // Posted or thrown away: what a cell still shows is no edit any more.
+            if (state != Dataset::State::Edit && state != Dataset::State::Insert)
+                closeCellEditor();
+        });
+    }
+}
+
+void DbGrid::commitCellEditor()
+{
+    if (!m_cellDelegate || state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex index = currentIndex();
+    if (QWidget *editor = indexWidget(index)) {
+        m_cellDelegate->write(editor, index);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DbGrid::closeCellEditor()
+{
+    if (!m_cellDelegate || state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DbGrid::showCurrentRow()
