@@ -47,7 +47,9 @@ const Job Jobs[] = {
          return ExportPdfJob::run(dm, arguments.at(0), arguments.at(1), error);
      }},
     {"--backup", 1, "belvaro --backup DATEI",
-     [](Tdm &dm, const QStringList &arguments, QString *error) { return BackupJob::run(dm, arguments.at(0), error); }},
+     [](Tdm &dm, const QStringList &arguments, QString *error) {
+         return BackupJob::run(dm, arguments.at(0), error);
+     }},
 };
 
 } // namespace

@@ -52,7 +52,9 @@ DbGrid *findGrid(TfrmMain &window, const GridView &view)
 
 ViewSettingsStore::FieldCheck fieldsOf(const Dataset *table)
 {
-    return [table](const QString &field) { return table && table->field(field) != nullptr; };
+    return [table](const QString &field) {
+        return table && table->field(field) != nullptr;
+    };
 }
 
 void loadGrid(ViewSettingsStore &store, DbGrid *grid, const GridView &view)

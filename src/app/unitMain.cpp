@@ -169,7 +169,8 @@ void TfrmMain::createNavigation()
     NavigationGroup *settings = m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen"));
     auto *maintenance = new MaintenanceActions(m_dm, this);
     settings->addItem(QStringLiteral("Datenbank ko&mprimieren"), [maintenance] { maintenance->CompactDatabase(); });
-    settings->addItem(QStringLiteral("Datenbank&sicherung erstellen"), [maintenance] { maintenance->BackupDatabase(); });
+    settings->addItem(QStringLiteral("Datenbank&sicherung erstellen"),
+                      [maintenance] { maintenance->BackupDatabase(); });
     settings->addItem(QStringLiteral("Alle Vorgänge/Zahlungen &löschen"),
                       [maintenance] { maintenance->DeleteAllDocuments(); });
     NavigationGroup *positions =

@@ -44,7 +44,8 @@ bool syncToDisk(const QString &path)
 // The copy under its temporary name and what the engine may leave beside it.
 void removeTemporary(const QString &path)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
 }
 
@@ -100,9 +101,8 @@ Result Write(const QString &source, const QString &target, MaintenanceProgress *
     if (source.isEmpty() || !sourceInfo.isFile())
         return fail(error, QStringLiteral("Es gibt keine Datenbank ") + quoted(source) + u'.');
     const QFileInfo targetInfo(target);
-    const QString cannotWrite =
-        QStringLiteral("Die Sicherheitskopie kann nicht nach ") + quoted(targetInfo.absoluteFilePath()) +
-        QStringLiteral(" geschrieben werden: ");
+    const QString cannotWrite = QStringLiteral("Die Sicherheitskopie kann nicht nach ") +
+                                quoted(targetInfo.absoluteFilePath()) + QStringLiteral(" geschrieben werden: ");
     if (target.isEmpty() || targetInfo.isDir())
         return fail(error, cannotWrite + QStringLiteral("Es ist keine Datei angegeben."));
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
@@ -171,7 +171,8 @@ Result Write(const QString &source, const QString &target, MaintenanceProgress *
         !copy.text(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblSettings'"),
                    &settings, &engine) ||
         version.toInt() < 1 || settings.toInt() != 1)
-        return fail(error, QStringLiteral("Die Datei ") + quoted(source) + QStringLiteral(" ist keine Belvaro-Datenbank."));
+        return fail(error,
+                    QStringLiteral("Die Datei ") + quoted(source) + QStringLiteral(" ist keine Belvaro-Datenbank."));
     copy.close();
 
     if (!syncToDisk(temporary))

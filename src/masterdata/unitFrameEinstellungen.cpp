@@ -79,10 +79,9 @@ QWidget *TframeEinstellungen::createContent()
          {QStringLiteral("UStBezeichnung"), QStringLiteral("Bezeichnung"), 216}},
         QStringLiteral("dbgridUSt"), QStringLiteral("dbnavUSt"), LookupUsage::LookupList::USt));
     // Document statuses are fixed: their group exists but is never shown.
-    QGroupBox *stati =
-        createLookupGroup(QStringLiteral("grpStati"), QStringLiteral("Stati"), m_dm.tblStatus,
-                          {{QStringLiteral("Status"), QStringLiteral("Status"), 202}}, QStringLiteral("dbgridStatus"),
-                          QStringLiteral("dbnavStatus"), std::nullopt);
+    QGroupBox *stati = createLookupGroup(QStringLiteral("grpStati"), QStringLiteral("Stati"), m_dm.tblStatus,
+                                         {{QStringLiteral("Status"), QStringLiteral("Status"), 202}},
+                                         QStringLiteral("dbgridStatus"), QStringLiteral("dbnavStatus"), std::nullopt);
     stati->hide();
     lists->addWidget(stati);
     lists->addStretch();
@@ -116,15 +115,21 @@ QGroupBox *TframeEinstellungen::createLookupGroup(const QString &objectName, con
             navigator->button(which)->hide();
     }
     DbNavigator::Operations operations;
-    operations.insert = [this, grid] { insertRow(grid); };
+    operations.insert = [this, grid] {
+        insertRow(grid);
+    };
     operations.remove = [this, &table, list] {
         if (list)
             LookupUsage::DeleteCurrentRow(m_dm.db, table, *list);
         else if (AskBox(QStringLiteral("Datensatz löschen?"), QStringLiteral("Belvaro"), AskOkCancel) == AnswerYes)
             table.remove();
     };
-    operations.post = [&table] { table.post(); };
-    operations.cancelled = [this, grid] { cancelRow(grid); };
+    operations.post = [&table] {
+        table.post();
+    };
+    operations.cancelled = [this, grid] {
+        cancelRow(grid);
+    };
     navigator->setOperations(operations);
 
     auto *layout = new QVBoxLayout(group);

@@ -70,9 +70,9 @@ void TestBackupJob::failures_data()
     QTest::addRow("target not writable") << true
                                          << QStringList{QStringLiteral("--backup"), QStringLiteral("@/fehlt/kopie.db")}
                                          << QStringLiteral("kann nicht nach");
-    QTest::addRow("target is the database") << true
-                                            << QStringList{QStringLiteral("--backup"), QStringLiteral("@data/Belvaro.db")}
-                                            << QStringLiteral("Das ist die Datenbank selbst.");
+    QTest::addRow("target is the database")
+        << true << QStringList{QStringLiteral("--backup"), QStringLiteral("@data/Belvaro.db")}
+        << QStringLiteral("Das ist die Datenbank selbst.");
     QTest::addRow("no target") << true << QStringList{QStringLiteral("--backup")}
                                << QStringLiteral("Aufruf: belvaro --backup DATEI");
 }

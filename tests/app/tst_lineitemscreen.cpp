@@ -297,10 +297,9 @@ void TestLineItemScreen::closingDuringAnEditStoresTheLineWithItsAmounts()
     QCOMPARE(q.value(2).toDouble(), ust);
     QCOMPARE(q.value(3).toDouble(), netto + ust);
     // The document counts the line as it was stored.
-    QCOMPARE(h.dm()
-                 .db.scalar(QStringLiteral("SELECT VorgangsBrutto FROM tblVorgang WHERE IDVorgang = ?"), {id})
-                 .toDouble(),
-             netto + ust);
+    QCOMPARE(
+        h.dm().db.scalar(QStringLiteral("SELECT VorgangsBrutto FROM tblVorgang WHERE IDVorgang = ?"), {id}).toDouble(),
+        netto + ust);
 }
 
 void TestLineItemScreen::vatListsFollowEachOther()

@@ -54,10 +54,7 @@ private slots:
 private:
     bool openSettings(MainWindowHarness &h, bool demo = false);
     TframeEinstellungen *screen(MainWindowHarness &h) { return h.window().frameEinstellungen(); }
-    DbGrid *grid(MainWindowHarness &h, const QString &name)
-    {
-        return screen(h)->findChild<DbGrid *>(name);
-    }
+    DbGrid *grid(MainWindowHarness &h, const QString &name) { return screen(h)->findChild<DbGrid *>(name); }
     void clickButton(MainWindowHarness &h, const QString &navigator, NavigatorButton which)
     {
         auto *nav = screen(h)->findChild<DbNavigator *>(navigator);
@@ -127,7 +124,8 @@ void TestSettingsScreen::layout()
     FIND_CHILD(QGroupBox, stati, s, QStringLiteral("grpStati"));
     QVERIFY(!stati->isVisible());
     // Each record bar has the four buttons insert, delete, store and throw away.
-    for (const QString &name : {QStringLiteral("dbnavEinheit"), QStringLiteral("dbnavAnrede"), QStringLiteral("dbnavUSt")}) {
+    for (const QString &name :
+         {QStringLiteral("dbnavEinheit"), QStringLiteral("dbnavAnrede"), QStringLiteral("dbnavUSt")}) {
         FIND_CHILD(DbNavigator, nav, s, name);
         QList<NavigatorButton> shown;
         for (NavigatorButton which : DbNavigator::allButtons()) {
@@ -144,10 +142,10 @@ void TestSettingsScreen::layout()
     QStringList captions;
     for (int row = 0; row < form->rowCount(); ++row)
         captions.append(qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text());
-    QCOMPARE(captions, (QStringList{QStringLiteral("Letzte Vorgangsnummer"),
-                                    QStringLiteral("Infotext USt-freie Lieferung EU"),
-                                    QStringLiteral("Infotext USt-freie Lieferung Ausland"),
-                                    QStringLiteral("Verwendetes Datenverzeichnis")}));
+    QCOMPARE(captions,
+             (QStringList{QStringLiteral("Letzte Vorgangsnummer"), QStringLiteral("Infotext USt-freie Lieferung EU"),
+                          QStringLiteral("Infotext USt-freie Lieferung Ausland"),
+                          QStringLiteral("Verwendetes Datenverzeichnis")}));
     FIND_CHILD(QLineEdit, dataDir, s, QStringLiteral("edDataDir"));
     QCOMPARE(dataDir->text(), h.window().dataDirectory());
     QVERIFY(dataDir->isReadOnly());
@@ -168,12 +166,12 @@ void TestSettingsScreen::templateByDoubleClick_data()
 {
     QTest::addColumn<QString>("file"); // "data:" for the data folder; empty: the dialog is cancelled
     QTest::addColumn<QString>("stored");
-    QTest::addRow("in the data folder: the bare name") << QStringLiteral("data:Rechnung neu.html")
-                                                      << QStringLiteral("Rechnung neu.html");
-    QTest::addRow("in a subfolder: the full path") << QStringLiteral("data:vorlagen/Rechnung neu.html")
-                                                   << QStringLiteral("data:vorlagen/Rechnung neu.html");
-    QTest::addRow("elsewhere: the full path") << QStringLiteral("woanders/Rechnung neu.html")
-                                              << QStringLiteral("woanders/Rechnung neu.html");
+    QTest::addRow("in the data folder: the bare name")
+        << QStringLiteral("data:Rechnung neu.html") << QStringLiteral("Rechnung neu.html");
+    QTest::addRow("in a subfolder: the full path")
+        << QStringLiteral("data:vorlagen/Rechnung neu.html") << QStringLiteral("data:vorlagen/Rechnung neu.html");
+    QTest::addRow("elsewhere: the full path")
+        << QStringLiteral("woanders/Rechnung neu.html") << QStringLiteral("woanders/Rechnung neu.html");
     QTest::addRow("cancelled: unchanged") << QString() << QStringLiteral("Rechnung.html");
 }
 
@@ -225,11 +223,11 @@ void TestSettingsScreen::usedRowsAreKept_data()
                                         << QStringLiteral("dbgridEinheit") << QStringLiteral("dbnavEinheit")
                                         << QStringLiteral("Die Einheit „Pauschal“ wird noch verwendet (1 Artikel) und "
                                                           "kann nicht gelöscht werden.");
-    QTest::addRow("salutation of a customer") << QStringLiteral("INSERT INTO tblKunden (IDAnrede) VALUES (3)")
-                                              << QStringLiteral("tblAnrede") << QStringLiteral("IDAnrede")
-                                              << QStringLiteral("dbgridAnrede") << QStringLiteral("dbnavAnrede")
-                                              << QStringLiteral("Die Anrede „Firma“ wird noch verwendet (1 Kunde) und "
-                                                                "kann nicht gelöscht werden.");
+    QTest::addRow("salutation of a customer")
+        << QStringLiteral("INSERT INTO tblKunden (IDAnrede) VALUES (3)") << QStringLiteral("tblAnrede")
+        << QStringLiteral("IDAnrede") << QStringLiteral("dbgridAnrede") << QStringLiteral("dbnavAnrede")
+        << QStringLiteral("Die Anrede „Firma“ wird noch verwendet (1 Kunde) und "
+                          "kann nicht gelöscht werden.");
     QTest::addRow("rate of a line item") << QStringLiteral("INSERT INTO tblVorgangsArtikel (ArtUstSatz) VALUES (19)")
                                          << QStringLiteral("tblUSt") << QStringLiteral("IDUST")
                                          << QStringLiteral("dbgridUSt") << QStringLiteral("dbnavUSt")
@@ -255,8 +253,9 @@ void TestSettingsScreen::usedRowsAreKept()
     clickButton(h, navigator, NavigatorButton::Delete);
     QCOMPARE(h.dialogs().texts(Kind::Message), QStringList{message});
     QCOMPARE(h.dialogs().texts(Kind::Ask), QStringList());
-    QCOMPARE(scalar(h, QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + keyField +
-                           QStringLiteral(" = ?"),
+    QCOMPARE(scalar(h,
+                    QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + keyField +
+                        QStringLiteral(" = ?"),
                     {key})
                  .toInt(),
              1);
@@ -343,7 +342,9 @@ void TestSettingsScreen::typedCounterIsStoredBeforeTheNextNumber()
 {
     MainWindowHarness h;
     QVERIFY(openSettings(h));
-    h.dm().today = [] { return QDate(2024, 5, 2); };
+    h.dm().today = [] {
+        return QDate(2024, 5, 2);
+    };
     FIND_CHILD(QLineEdit, counter, screen(h), QStringLiteral("dbedLetzteRechnungsnummer"));
     replaceText(counter, QStringLiteral("499"));
     // Still in the field: the next number drawn continues from what was typed.
@@ -361,7 +362,9 @@ void TestSettingsScreen::pendingEditNeverSetsTheCounterBack()
 {
     MainWindowHarness h;
     QVERIFY(openSettings(h));
-    h.dm().today = [] { return QDate(2024, 5, 2); };
+    h.dm().today = [] {
+        return QDate(2024, 5, 2);
+    };
     FIND_CHILD(QLineEdit, eu, screen(h), QStringLiteral("dbedUStFreiEUInfotext"));
     replaceText(eu, QStringLiteral("Innergemeinschaftliche Lieferung"));
     leave(eu);
@@ -465,7 +468,8 @@ void TestSettingsScreen::backupCancelled()
     QVERIFY(h.click(QStringLiteral("Datenbank&sicherung erstellen")));
     QCOMPARE(h.dialogs().fileRequests().size(), 1);
     QCOMPARE(h.dialogs().calls().constLast().kind, Kind::Info);
-    QCOMPARE(h.dialogs().calls().constLast().text, QStringLiteral("Es wurde KEINE Sicherheitskopie der Datenbank angelegt."));
+    QCOMPARE(h.dialogs().calls().constLast().text,
+             QStringLiteral("Es wurde KEINE Sicherheitskopie der Datenbank angelegt."));
     QCOMPARE(h.dialogs().calls().constLast().caption, QStringLiteral("Belvaro"));
     for (Dataset *cursor : h.dm().tableCursors())
         QVERIFY(cursor->isActive());
@@ -543,7 +547,9 @@ void TestSettingsScreen::deleteAll()
     QFETCH(bool, deleted);
     MainWindowHarness h;
     QVERIFY(openSettings(h, true));
-    h.dm().today = [] { return QDate(2024, 5, 2); };
+    h.dm().today = [] {
+        return QDate(2024, 5, 2);
+    };
     const int documents = scalar(h, QStringLiteral("SELECT count(*) FROM tblVorgang")).toInt();
     const int customers = scalar(h, QStringLiteral("SELECT count(*) FROM tblKunden")).toInt();
     const int articles = scalar(h, QStringLiteral("SELECT count(*) FROM tblArtikel")).toInt();

@@ -76,9 +76,9 @@ void TestViewSettingsStore::layoutRoundTripRemovesStaleColumns()
 {
     {
         ViewSettingsStore store;
-        store.setGridLayout(QStringLiteral("tblKunden"), {{QStringLiteral("Firma"), 120},
-                                                          {QStringLiteral("Name"), 80},
-                                                          {QStringLiteral("PLZ"), 50}});
+        store.setGridLayout(
+            QStringLiteral("tblKunden"),
+            {{QStringLiteral("Firma"), 120}, {QStringLiteral("Name"), 80}, {QStringLiteral("PLZ"), 50}});
         store.sync();
     }
     {
@@ -108,7 +108,8 @@ void TestViewSettingsStore::layoutReadingStopsAtTheFirstGap()
     raw->sync();
     ViewSettingsStore store;
     QCOMPARE(store.gridLayout(QStringLiteral("tblKunden"), known),
-             (QList<StoredColumn>{{QStringLiteral("Name"), 90}, {QStringLiteral("Firma"), 150}, {QStringLiteral("PLZ"), 45}}));
+             (QList<StoredColumn>{
+                 {QStringLiteral("Name"), 90}, {QStringLiteral("Firma"), 150}, {QStringLiteral("PLZ"), 45}}));
 }
 
 void TestViewSettingsStore::missingGridKeyKeepsTheDesign()
@@ -169,7 +170,8 @@ void TestViewSettingsStore::yearIndex()
     QCOMPARE(store.yearFilterIndex(22), index);
     store.setYearFilterIndex(5);
     store.sync();
-    QCOMPARE(RegReadString(ViewSettingsStore::settingsKey(), QStringLiteral("VorgangJahrFilterIndex")), QStringLiteral("5"));
+    QCOMPARE(RegReadString(ViewSettingsStore::settingsKey(), QStringLiteral("VorgangJahrFilterIndex")),
+             QStringLiteral("5"));
 }
 
 QTEST_GUILESS_MAIN(TestViewSettingsStore)

@@ -90,7 +90,10 @@ private:
     void fill();
     QString dataFile(const QString &name) const { return m_sandbox->dataDir() + u'/' + name; }
     QStringList filesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files); }
-    qint64 count(const QString &table) { return m_dm->db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(); }
+    qint64 count(const QString &table)
+    {
+        return m_dm->db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
+    }
 
     std::unique_ptr<TestSandbox> m_sandbox;
     std::unique_ptr<ScriptedDialogScope> m_dialogs;
@@ -149,13 +152,15 @@ void TestMaintenance::backupIsACheckedCopyOfWhatIsStored()
     QCOMPARE(m_dm->tblKunden.state(), Dataset::State::Edit);
     QCOMPARE(m_dm->tblKunden.value(QStringLiteral("Firma")).toString(), QStringLiteral("Noch nicht gespeichert"));
     // Only the copy is in the folder: no temporary file or journal beside it.
-    QCOMPARE(filesIn(m_sandbox->folder(QStringLiteral("sicherung"))), QStringList{QStringLiteral("Belvaro_2024-03-15.db")});
+    QCOMPARE(filesIn(m_sandbox->folder(QStringLiteral("sicherung"))),
+             QStringList{QStringLiteral("Belvaro_2024-03-15.db")});
 
     // The copy opens as a database of the program, by itself, with the same rows.
     Database copy(QStringLiteral("copy"));
     copy.open(target);
-    for (const QString &table : {QStringLiteral("tblKunden"), QStringLiteral("tblArtikel"), QStringLiteral("tblVorgang"),
-                                 QStringLiteral("tblVorgangsArtikel"), QStringLiteral("tblZahlung")})
+    for (const QString &table :
+         {QStringLiteral("tblKunden"), QStringLiteral("tblArtikel"), QStringLiteral("tblVorgang"),
+          QStringLiteral("tblVorgangsArtikel"), QStringLiteral("tblZahlung")})
         QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(), count(table));
     QCOMPARE(copy.scalar(QStringLiteral("SELECT Firma FROM tblKunden ORDER BY IDKunden")).toString(),
              QStringLiteral("Firma 1"));
@@ -234,7 +239,8 @@ void TestMaintenance::damagedDatabaseFailsTheCheck()
 {
     // An index page of the file is damaged where the program does not read at its start.
     const QString path = m_dm->databasePath();
-    const int page = m_dm->db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'idxKundenFax'")).toInt();
+    const int page =
+        m_dm->db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'idxKundenFax'")).toInt();
     const int pageSize = m_dm->db.scalar(QStringLiteral("PRAGMA page_size")).toInt();
     m_dm->SetAllActive(false);
     {
@@ -254,8 +260,9 @@ void TestMaintenance::damagedDatabaseFailsTheCheck()
 void TestMaintenance::cancelledBackupLeavesNothing()
 {
     // Enough rows for more than one step of the copy.
-    m_dm->db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-                                    "INSERT INTO tblArtikel (Artikelbeschreibung) SELECT printf('%.2000c', 'x') FROM n"));
+    m_dm->db.execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                       "INSERT INTO tblArtikel (Artikelbeschreibung) SELECT printf('%.2000c', 'x') FROM n"));
     CancellingProgress progress(1);
     const QString folder = m_sandbox->folder(QStringLiteral("sicherung"));
     QString error;
@@ -267,7 +274,9 @@ void TestMaintenance::cancelledBackupLeavesNothing()
 
 void TestMaintenance::backupDialogAsOffered()
 {
-    m_dm->today = [] { return QDate(2024, 3, 15); };
+    m_dm->today = [] {
+        return QDate(2024, 3, 15);
+    };
     ScriptedDialogService &dialogs = m_dialogs->service();
     // Cancelled: nothing is written.
     DatabaseMaintenance maintenance(*m_dm);
@@ -278,7 +287,8 @@ void TestMaintenance::backupDialogAsOffered()
     QCOMPARE(offered.folder, GetDataFolder());
     QCOMPARE(offered.filter, QStringLiteral("Datenbankdateien (*.db);;Alle Dateien (*)"));
     QCOMPARE(offered.defaultSuffix, QStringLiteral("db"));
-    QCOMPARE(QDir(GetDataFolder()).entryList({QStringLiteral("*.db")}, QDir::Files), QStringList{QStringLiteral("Belvaro.db")});
+    QCOMPARE(QDir(GetDataFolder()).entryList({QStringLiteral("*.db")}, QDir::Files),
+             QStringList{QStringLiteral("Belvaro.db")});
     // Chosen: the copy's full name comes back.
     const QString target = m_sandbox->folder(QStringLiteral("sicherung")) + QStringLiteral("/Belvaro_2024-03-15.db");
     dialogs.queueFile(target);
@@ -288,8 +298,9 @@ void TestMaintenance::backupDialogAsOffered()
 
 void TestMaintenance::compactionStoresPendingEditsAndReopens()
 {
-    m_dm->db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                                    "INSERT INTO tblArtikel (Artikelbeschreibung) SELECT printf('%.2000c', 'x') FROM n"));
+    m_dm->db.execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                       "INSERT INTO tblArtikel (Artikelbeschreibung) SELECT printf('%.2000c', 'x') FROM n"));
     m_dm->db.execute(QStringLiteral("DELETE FROM tblArtikel WHERE Artikelbeschreibung IS NOT NULL"));
     const qint64 before = QFileInfo(m_dm->databasePath()).size();
     // What the user typed on the settings screen is stored, not thrown away with the closed cursors.

@@ -63,12 +63,14 @@ void TestSettingsRules::lookupRowInUse_data()
     const int ust = int(LookupList::USt);
     QTest::addRow("unit nobody uses") << QStringList() << einheit << qint64(4) << QString();
     QTest::addRow("unit of two articles")
-        << QStringList{QStringLiteral("INSERT INTO tblArtikel (IDEinheit) VALUES (1), (1), (2)")} << einheit << qint64(1)
+        << QStringList{QStringLiteral("INSERT INTO tblArtikel (IDEinheit) VALUES (1), (1), (2)")} << einheit
+        << qint64(1)
         << QStringLiteral("Die Einheit „Stück“ wird noch verwendet (2 Artikel) und kann nicht gelöscht werden.");
     QTest::addRow("unit named by a line item, in other case")
         << QStringList{QStringLiteral("INSERT INTO tblVorgangsArtikel (ArtEinh) VALUES ('STUNDE')")} << einheit
         << qint64(2)
-        << QStringLiteral("Die Einheit „Stunde“ wird noch verwendet (1 Vorgangsartikel) und kann nicht gelöscht werden.");
+        << QStringLiteral(
+               "Die Einheit „Stunde“ wird noch verwendet (1 Vorgangsartikel) und kann nicht gelöscht werden.");
     QTest::addRow("line item's unit offered by a second row")
         << QStringList{QStringLiteral("INSERT INTO tblVorgangsArtikel (ArtEinh) VALUES ('Stunde')"),
                        QStringLiteral("INSERT INTO tblEinheit (Einheit) VALUES ('Stunde')")}
@@ -91,7 +93,8 @@ void TestSettingsRules::lookupRowInUse_data()
         << ust << qint64(9)
         << QStringLiteral("Der Umsatzsteuersatz „7,50“ wird noch verwendet (1 Vorgangsartikel) und kann nicht gelöscht "
                           "werden.");
-    QTest::addRow("rate unused") << QStringList{QStringLiteral("INSERT INTO tblVorgangsArtikel (ArtUstSatz) VALUES (19)")}
+    QTest::addRow("rate unused") << QStringList{QStringLiteral(
+                                        "INSERT INTO tblVorgangsArtikel (ArtUstSatz) VALUES (19)")}
                                  << ust << qint64(1) << QString();
 }
 
@@ -129,7 +132,8 @@ void TestSettingsRules::deleteAsksOkCancel()
     Dataset &units = m_dm->tblEinheit;
     QVERIFY(units.locate(QStringLiteral("IDEinheit"), 1));
     QCOMPARE(LookupUsage::DeleteCurrentRow(m_dm->db, units, LookupList::Einheit), deleted);
-    QCOMPARE(m_dm->db.scalar(QStringLiteral("SELECT count(*) FROM tblEinheit WHERE IDEinheit = 1")).toInt(), deleted ? 0 : 1);
+    QCOMPARE(m_dm->db.scalar(QStringLiteral("SELECT count(*) FROM tblEinheit WHERE IDEinheit = 1")).toInt(),
+             deleted ? 0 : 1);
     if (used) {
         QCOMPARE(dialogs.texts(ScriptedDialogService::Kind::Ask), QStringList());
         QCOMPARE(dialogs.texts(ScriptedDialogService::Kind::Message).size(), 1);
@@ -145,10 +149,13 @@ void TestSettingsRules::sameFolderText_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
     QTest::addRow("equal") << QStringLiteral("/daten/belvaro/") << QStringLiteral("/daten/belvaro/") << true;
-    QTest::addRow("letters in other case") << QStringLiteral("/Daten/Belvaro") << QStringLiteral("/daten/BELVARO/") << true;
-    QTest::addRow("dots and trailing separator") << QStringLiteral("/daten/./Belvaro") << QStringLiteral("/DATEN/belvaro/") << true;
+    QTest::addRow("letters in other case")
+        << QStringLiteral("/Daten/Belvaro") << QStringLiteral("/daten/BELVARO/") << true;
+    QTest::addRow("dots and trailing separator")
+        << QStringLiteral("/daten/./Belvaro") << QStringLiteral("/DATEN/belvaro/") << true;
     QTest::addRow("umlauts keep their case") << QStringLiteral("/Übung/") << QStringLiteral("/übung/") << false;
-    QTest::addRow("a subfolder") << QStringLiteral("/daten/belvaro/vorlagen/") << QStringLiteral("/daten/belvaro/") << false;
+    QTest::addRow("a subfolder") << QStringLiteral("/daten/belvaro/vorlagen/") << QStringLiteral("/daten/belvaro/")
+                                 << false;
     QTest::addRow("a longer name") << QStringLiteral("/daten/belvaro2/") << QStringLiteral("/daten/belvaro/") << false;
 }
 
@@ -195,9 +202,10 @@ void TestSettingsRules::chosenTemplateIsStoredInTheType()
 
     dialogs.queueFile(m_sandbox->writeFile(QStringLiteral("vorlagen/Meine Rechnung.html"), "<html></html>"));
     QVERIFY(TemplateChoice::ChooseTemplateForType(*m_dm, dataDirectory));
-    QCOMPARE(m_dm->db.scalar(QStringLiteral("SELECT VorgangsartDruckvorlage FROM tblVorgangsart WHERE IDVorgangsart = 4"))
-                 .toString(),
-             m_sandbox->path() + QStringLiteral("/vorlagen/Meine Rechnung.html"));
+    QCOMPARE(
+        m_dm->db.scalar(QStringLiteral("SELECT VorgangsartDruckvorlage FROM tblVorgangsart WHERE IDVorgangsart = 4"))
+            .toString(),
+        m_sandbox->path() + QStringLiteral("/vorlagen/Meine Rechnung.html"));
     QCOMPARE(m_dm->TemplatePathForType(4), m_sandbox->path() + QStringLiteral("/vorlagen/Meine Rechnung.html"));
 }
 
