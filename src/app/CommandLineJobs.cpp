@@ -3,9 +3,11 @@
 #include "datastore/BackupJob.h"
 #include "datastore/Tdm.h"
 #include "printing/ExportPdfJob.h"
+#include "support/AppLocation.h"
 #include "support/DialogService.h"
 #include "unitMain.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
@@ -82,8 +84,17 @@ std::optional<int> RunCommandLineJob(int argc, char *argv[])
     ConsoleDialogService console;
     setDialogService(&console);
     int code = 1;
+    // A job works on the database that is there; it never starts a new, empty one.
+    const bool useAppDir = TfrmMain::ReadUseAppDirFlag();
+    const QString database =
+        useAppDir ? GetAppDir() + Tdm::databaseFileName() : LocateDataFile(Tdm::databaseFileName());
+    if (!QFileInfo(database).isFile()) {
+        printError(QStringLiteral("Die Datenbank \"") + database + QStringLiteral("\" wurde nicht gefunden."));
+        setDialogService(nullptr);
+        return 1;
+    }
     {
-        Tdm dm(TfrmMain::ReadUseAppDirFlag());
+        Tdm dm(useAppDir);
         if (dm.DataModuleCreate() == Tdm::CreateResult::Opened) {
             QString error;
             if (job->run(dm, arguments, &error))

@@ -3,6 +3,7 @@
 #include "datastore/ErrorReporting.h"
 
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,9 +79,12 @@ QString NavigationGroup::header() const
 
 void NavigationGroup::setExpanded(bool expanded)
 {
+    const bool changed = m_body->isHidden() == expanded;
     m_header->setChecked(expanded);
     m_header->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     m_body->setVisible(expanded);
+    if (changed)
+        emit expandedChanged(expanded);
 }
 
 bool NavigationGroup::isExpanded() const
@@ -117,6 +121,7 @@ NavigationGroup *NavigationBar::addGroup(const QString &name, const QString &hea
     }
     m_layout->insertWidget(at, group);
     m_groups.append(group);
+    connect(group, &NavigationGroup::expandedChanged, this, &NavigationBar::updateAccelerators);
     return group;
 }
 
@@ -125,7 +130,45 @@ NavigationGroup *NavigationBar::addBottomGroup(const QString &name, const QStrin
     auto *group = new NavigationGroup(name, header, widget());
     m_layout->addWidget(group);
     m_groups.append(group);
+    connect(group, &NavigationGroup::expandedChanged, this, &NavigationBar::updateAccelerators);
     return group;
+}
+
+namespace {
+
+// The letter that follows the single "&" of a caption, in lower case; none without one.
+QChar acceleratorLetter(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != u'&')
+            continue;
+        if (caption.at(i + 1) != u'&')
+            return caption.at(i + 1).toLower();
+        ++i; // "&&" is a plain ampersand
+    }
+    return {};
+}
+
+} // namespace
+
+void NavigationBar::updateAccelerators()
+{
+    const auto active = [](const NavigationGroup *g) {
+        return !g->isHidden() && g->isExpanded();
+    };
+    QSet<QChar> actionLetters;
+    for (const NavigationGroup *g : std::as_const(m_groups)) {
+        if (!g->isFixed() && active(g)) {
+            for (const QAbstractButton *button : g->items())
+                actionLetters.insert(acceleratorLetter(button->text()));
+        }
+    }
+    for (NavigationGroup *g : std::as_const(m_groups)) {
+        for (QAbstractButton *button : g->items()) {
+            const bool yields = g->isFixed() && actionLetters.contains(acceleratorLetter(button->text()));
+            button->setShortcut(yields ? QKeySequence() : QKeySequence::mnemonic(button->text()));
+        }
+    }
 }
 
 NavigationGroup *NavigationBar::group(const QString &name) const

@@ -25,11 +25,20 @@ public:
     void setExpanded(bool expanded);
     bool isExpanded() const;
 
+    // A fixed group ("Ansicht", "Info") stays shown whatever screen is visible; the others are the
+    // action groups of one screen each.
+    void setFixed(bool fixed) { m_fixed = fixed; }
+    bool isFixed() const { return m_fixed; }
+
+signals:
+    void expandedChanged(bool expanded);
+
 private:
     QToolButton *m_header;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
     QList<QAbstractButton *> m_items;
+    bool m_fixed = false;
 };
 
 // The navigation column on the left of the main window: groups stacked from
@@ -46,6 +55,11 @@ public:
     NavigationGroup *addBottomGroup(const QString &name, const QString &header);
     NavigationGroup *group(const QString &name) const;
     QList<NavigationGroup *> groups() const { return m_groups; }
+
+    // Gives each shown item its Alt accelerator. Two shown items with the same underlined letter
+    // would make the letter do nothing; the shown action group then keeps it and the fixed group's
+    // item gives it up (its letter stays underlined and it is still clicked with the mouse).
+    void updateAccelerators();
 
 private:
     QVBoxLayout *m_layout;

@@ -5,6 +5,8 @@
 #include "datastore/Tdm.h"
 #include "documents/unitFrameVorgang.h"
 #include "documents/unitSelectVorgangsart.h"
+#include "printing/CompanyData.h"
+#include "printing/unitPreview.h"
 #include "support/DialogService.h"
 #include "unitMain.h"
 #include "unitSplash.h"
@@ -16,6 +18,7 @@ void fillDemoData(Tdm &dm)
     try {
         if (!HoldsBusinessData(dm.db)) {
             FillDemoData(dm.db);
+            CompanyData::save(dm.db, CompanyData::demo());
             dm.SetAllActive(false);
             dm.SetAllActive(true);
         }
@@ -56,8 +59,9 @@ bool StartupSequence::run(const Options &options)
     m_splash->advance();                                                           // the data store
     auto *chooser = new TfrmSelectVorgangsart(m_dm->tblVorgangsArt, m_main.get()); // owned by the main window
     m_main->frameVorgang()->setTypeChooser(chooser);
-    m_splash->advance(); // the document-type chooser
-    m_splash->advance(); // the print preview, created with printing
+    m_splash->advance();                               // the document-type chooser
+    m_main->setPreview(new TfrmPreview(m_main.get())); // owned by the main window, hidden until a print
+    m_splash->advance();                               // the print preview
 
     // The first showing takes the last step and closes the splash window.
     if (options.maximized)

@@ -13,6 +13,9 @@
 #include "masterdata/unitFrameEinstellungen.h"
 #include "masterdata/unitFrameKunden.h"
 #include "openitems/unitFrameOffenePosten.h"
+#include "printing/PrintController.h"
+#include "printing/TfrmReportDesigner.h"
+#include "printing/unitPreview.h"
 #include "support/AppLocation.h"
 #include "support/DialogService.h"
 #include "support/SettingsAccess.h"
@@ -65,6 +68,7 @@ TfrmMain::TfrmMain(Tdm &dm, bool useAppDir, TfrmSplash *splash, QWidget *parent)
     statusBar()->setSizeGripEnabled(true);
 
     createScreens();
+    createPrinting();
     createNavigation();
 }
 
@@ -144,6 +148,33 @@ void TfrmMain::connectScreens()
     connect(m_frameOffenePosten, &TframeOffenePosten::documentsChanged, m_frameVorgang, &TframeVorgang::RefreshVorgang);
 }
 
+void TfrmMain::createPrinting()
+{
+    PrintHooks hooks;
+    hooks.documentScreenVisible = [this] {
+        return visibleScreen() == m_frameVorgang;
+    };
+    // After a booking the open-items list reads its rows again.
+    hooks.refreshOpenItems = [this] {
+        m_frameOffenePosten->RefreshOP();
+    };
+    hooks.showPreview = [this](Report &report, bool printNow) {
+        if (!m_preview)
+            m_preview = new TfrmPreview(this);
+        m_preview->ShowReport(report, printNow);
+    };
+    hooks.openDesigner = [this](const QString &path) {
+        TfrmReportDesigner designer(m_printing->dataSets(), path, this);
+        designer.exec();
+    };
+    m_printing = std::make_unique<PrintController>(m_dm, std::move(hooks));
+}
+
+void TfrmMain::PrintReport(const QString &path, bool design, bool printNow)
+{
+    m_printing->PrintReport(path, design, printNow);
+}
+
 void TfrmMain::createNavigation()
 {
     // Groups top to bottom, captions as the user knows them; "&" marks the
@@ -188,23 +219,30 @@ void TfrmMain::createNavigation()
     articles->addItem(QStringLiteral("Artikel bear&beiten"), [artikel] { artikel->EditArtikel(); });
     articles->addItem(QStringLiteral("Artikel &speichern"), [artikel] { artikel->SaveArtikel(); });
     articles->addItem(QStringLiteral("Artikel &löschen"), [artikel] { artikel->DeleteArtikel(); });
-    addItems(articles, {QStringLiteral("Artikelliste &drucken"), QStringLiteral("Druckdes&igner für Artikelliste")});
+    using List = PrintController::List;
+    articles->addItem(QStringLiteral("Artikelliste &drucken"), [this] { m_printing->PrintList(List::Artikel, false); });
+    articles->addItem(QStringLiteral("Druckdes&igner für Artikelliste"),
+                      [this] { m_printing->PrintList(List::Artikel, true); });
     NavigationGroup *payments = m_navigation->addGroup(QStringLiteral("barActionZahlung"), QStringLiteral("Aktionen"));
     auto *openItems = m_frameOffenePosten;
     payments->addItem(QStringLiteral("&Neue Zahlung anlegen"), [openItems] { openItems->NewZahlung(); });
     payments->addItem(QStringLiteral("Zahlung bear&beiten"), [openItems] { openItems->EditZahlung(); });
     payments->addItem(QStringLiteral("Zahlung &speichern"), [openItems] { openItems->SaveZahlung(); });
     payments->addItem(QStringLiteral("Zahlung &löschen"), [openItems] { openItems->DeleteZahlung(); });
-    addItems(payments,
-             {QStringLiteral("Offene Postenliste &drucken"), QStringLiteral("Druckdes&igner Offene Postenliste")});
+    payments->addItem(QStringLiteral("Offene Postenliste &drucken"),
+                      [this] { m_printing->PrintList(List::OffenePosten, false); });
+    payments->addItem(QStringLiteral("Druckdes&igner Offene Postenliste"),
+                      [this] { m_printing->PrintList(List::OffenePosten, true); });
     NavigationGroup *customers = m_navigation->addGroup(QStringLiteral("barActionKunden"), QStringLiteral("Aktionen"));
     auto *kunden = m_frameKunden;
     customers->addItem(QStringLiteral("&Neuen Kunden anlegen"), [kunden] { kunden->NewKunde(); });
     customers->addItem(QStringLiteral("Kunden bear&beiten"), [kunden] { kunden->EditKunde(); });
     customers->addItem(QStringLiteral("Kunden &speichern"), [kunden] { kunden->SaveKunde(); });
     customers->addItem(QStringLiteral("Kunden &löschen"), [kunden] { kunden->DeleteKunde(); });
-    addItems(customers, {QStringLiteral("Kundenliste &drucken"), QStringLiteral("Druckdes&igner Kundenliste"),
-                         QStringLiteral("&CSV-Import")});
+    customers->addItem(QStringLiteral("Kundenliste &drucken"), [this] { m_printing->PrintList(List::Kunden, false); });
+    customers->addItem(QStringLiteral("Druckdes&igner Kundenliste"),
+                       [this] { m_printing->PrintList(List::Kunden, true); });
+    addItems(customers, {QStringLiteral("&CSV-Import")});
     NavigationGroup *vorgang = m_navigation->addGroup(QStringLiteral("barActionVorgang"), QStringLiteral("Aktionen"));
     vorgang->addItem(QStringLiteral("&Neuen Vorgang anlegen"), [this] { m_frameVorgang->NewVorgang(); });
     vorgang->addItem(QStringLiteral("Vorgang bear&beiten"), [this] { m_frameVorgang->EditVorgang(); });
@@ -214,7 +252,8 @@ void TfrmMain::createNavigation()
     vorgang->addItem(QStringLiteral("Vorgangsbuchung a&ufheben"), [this] { m_frameVorgang->UnbookVorgang(); });
     vorgang->addItem(QStringLiteral("Vorgang &fortschreiben"), [this] { m_frameVorgang->CarryForwardVorgang(); });
     vorgang->addItem(QStringLiteral("Vo&rgangsartikel bearbeiten"), [this] { m_frameVorgang->OpenVorgangsartikel(); });
-    addItems(vorgang, {QStringLiteral("Vorgang &drucken"), QStringLiteral("Druckdes&igner akt. Vorgangsart")});
+    vorgang->addItem(QStringLiteral("Vorgang &drucken"), [this] { m_printing->PrintVorgang(false); });
+    vorgang->addItem(QStringLiteral("Druckdes&igner akt. Vorgangsart"), [this] { m_printing->PrintVorgang(true); });
 
     NavigationGroup *info = m_navigation->addBottomGroup(QStringLiteral("barActionInfo"), QStringLiteral("Info"));
     info->addItem(QStringLiteral("Info über &Belvaro"), [this] { ShowScreen(m_frameInfo, false); });
@@ -227,10 +266,13 @@ void TfrmMain::createNavigation()
             [updateItem](bool running) { updateItem->setEnabled(!running); });
 
     // Of the six action groups only the visible screen's one is shown.
+    ansicht->setFixed(true);
+    info->setFixed(true);
     for (NavigationGroup *g : m_navigation->groups()) {
         if (g != ansicht && g != info)
             g->hide();
     }
+    m_navigation->updateAccelerators();
 }
 
 void TfrmMain::notAvailable(const QString &caption)
@@ -297,6 +339,7 @@ bool TfrmMain::ShowScreen(QWidget *screen, bool force)
     m_screenArea->setCurrentWidget(screen);
     if (NavigationGroup *actions = actionGroupOf(screen))
         actions->show();
+    m_navigation->updateAccelerators();
     return true;
 }
 

@@ -2,8 +2,11 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 
 class NavigationBar;
+class PrintController;
+class TfrmPreview;
 class NavigationGroup;
 class QFileDialog;
 class QStackedWidget;
@@ -63,6 +66,13 @@ public:
     QFileDialog *openDialog() const { return m_openDialog; }
     QFileDialog *saveDialog() const { return m_saveDialog; }
 
+    // Printing: the preview window (created once at start) and the print operations.
+    void setPreview(TfrmPreview *preview) { m_preview = preview; }
+    TfrmPreview *preview() const { return m_preview; }
+    PrintController &printing() const { return *m_printing; }
+    // Prints (design false) or designs the template at path; printNow prints from the preview at once.
+    void PrintReport(const QString &path, bool design, bool printNow);
+
     // An order import requested on the command line runs at the first activation.
     void requestOrderImport(const QString &customerFile, const QString &articleFile);
     bool isOrderImportPending() const { return m_autoImport; }
@@ -81,6 +91,7 @@ protected:
 private:
     void createScreens();
     void connectScreens();
+    void createPrinting();
     void createNavigation();
     void FormFirstShow();
     void keepOnMonitor();
@@ -111,4 +122,6 @@ private:
     TframeOffenePosten *m_frameOffenePosten = nullptr;
     TframeEinstellungen *m_frameEinstellungen = nullptr;
     TframeEditVorgangsartikel *m_frameEditVorgangsartikel = nullptr;
+    TfrmPreview *m_preview = nullptr;
+    std::unique_ptr<PrintController> m_printing;
 };

@@ -8,8 +8,8 @@ class Tdm;
 // use as "Datenbanksicherung erstellen" writes, without a window and without a question.
 namespace BackupJob {
 
-// False with a German message when there is no database, the target cannot be written or the copy
-// fails its check; nothing half-written is left behind.
+// False with a German message when the target cannot be written or the copy fails its check; nothing
+// half-written is left behind. (A job never starts without the database: the job table says so first.)
 bool run(Tdm &dm, const QString &file, QString *error);
 
 } // namespace BackupJob

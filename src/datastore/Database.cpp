@@ -77,7 +77,6 @@ void Database::open(const QString &path)
         }
     }
     m_path = path;
-    m_created = isNew;
     try {
         sqlite3 *handle = rawHandle(connection());
         if (!handle || !registerBelvaroFunctions(handle))

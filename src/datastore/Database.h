@@ -43,8 +43,6 @@ public:
     void open(const QString &path);
     void close();
     bool isOpen() const;
-    // Whether the last open found no database and created a new one.
-    bool wasCreated() const { return m_created; }
     QString path() const { return m_path; }
     QString connectionName() const { return m_connectionName; }
     QSqlDatabase connection() const;
@@ -93,7 +91,6 @@ private:
 
     QString m_connectionName;
     QString m_path;
-    bool m_created = false;
     std::unique_ptr<SqlDialect> m_dialect;
     void notifyRolledBack(int level);
     void notifyCommitted(int level);

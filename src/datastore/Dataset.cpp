@@ -229,6 +229,8 @@ void Dataset::loadKeys()
                                   [&](qint64 k) { return k < 0 || size_t(k) >= hit.size() || !hit[size_t(k)]; }),
                    keys.end());
     }
+    // Read first, then replaced: a failed read leaves the rows as they were.
+    emit rowsAboutToBeReset();
     m_keys = std::move(keys);
     m_indexOfKey.clear();
     m_keyScans = 0;
@@ -323,6 +325,7 @@ void Dataset::close()
         return;
     m_buffer.clear();
     m_modified = false;
+    emit rowsAboutToBeReset();
     m_keys.clear();
     m_indexOfKey.clear();
     m_cache.clear();
@@ -666,6 +669,7 @@ void Dataset::post()
         // when the filter would not show it.
         const qint64 key = q.lastInsertId().toLongLong();
         rememberPosted(key, true);
+        emit rowsAboutToBeReset();
         m_keys.append(key);
         if (!m_indexOfKey.isEmpty())
             m_indexOfKey.insert(key, static_cast<int>(m_keys.size()) - 1);
@@ -743,6 +747,7 @@ void Dataset::remove()
     m_db.execute(QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") + quoted(keyField()) +
                      QStringLiteral(" = ?"),
                  {key});
+    emit rowsAboutToBeReset();
     m_keys.removeAt(m_pos);
     m_indexOfKey.clear();
     m_cache.remove(key);

@@ -115,7 +115,8 @@ signals:
     void stateChanged(Dataset::State state);
     // A field of the current row changed while editing.
     void fieldChanged(const QString &field);
-    // The visible rows were read again or changed in number.
+    // The visible rows are about to be replaced, and were read again or changed in number.
+    void rowsAboutToBeReset();
     void rowsReset();
     // One visible row changed its values.
     void rowChanged(int row);

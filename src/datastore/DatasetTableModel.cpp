@@ -11,8 +11,17 @@ DatasetTableModel::DatasetTableModel(Dataset *dataset, QList<GridColumn> columns
     , m_columns(std::move(columns))
 {
     resolveColumns();
+    // The views let go of the old rows before the dataset replaces them.
+    connect(m_dataset, &Dataset::rowsAboutToBeReset, this, [this] {
+        if (!m_resetting) {
+            m_resetting = true;
+            beginResetModel();
+        }
+    });
     connect(m_dataset, &Dataset::rowsReset, this, [this] {
-        beginResetModel();
+        if (!m_resetting)
+            beginResetModel();
+        m_resetting = false;
         resolveColumns();
         endResetModel();
     });

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Dataset.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
-
-class Dataset;
 
 // A grid column: the field it shows, its title, width and alignment.
 struct GridColumn
@@ -50,5 +50,6 @@ private:
     QPointer<Dataset> m_dataset;
     QList<GridColumn> m_columns;
     QList<int> m_fieldIndexes;
+    bool m_resetting = false; // between the dataset's two reset signals
     bool m_editable = false;
 };

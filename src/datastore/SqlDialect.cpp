@@ -60,23 +60,17 @@ TableSchema SqlDialect::readTableSchema(const Database &db, const QString &table
     QSqlQuery index =
         db.prepare(QStringLiteral("SELECT f.Feld, (SELECT name FROM sqlite_master WHERE name = ? COLLATE NOCASE), "
                                   "(SELECT name FROM sqlite_master WHERE name = ? COLLATE NOCASE) FROM tblSuchfelder f "
-                                  "WHERE f.Tabelle = ? AND EXISTS (SELECT 1 FROM sqlite_master WHERE name = "
-                                  "'tblSuchfelder') ORDER BY f.Position"));
-    const bool hasCatalogue =
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'tblSuchfelder'"))
-            .toInt() == 1;
-    if (hasCatalogue) {
-        db.exec(index, {QVariant(name + QStringLiteral("_fts")), QVariant(name + QStringLiteral("_suche")), name});
-        while (index.next()) {
-            if (index.value(1).isNull() || index.value(2).isNull())
-                break;
-            schema.search.table = index.value(1).toString();
-            schema.search.textTable = index.value(2).toString();
-            schema.search.columns.append(index.value(0).toString());
-        }
-        if (schema.search.table.isEmpty())
-            schema.search = {};
+                                  "WHERE f.Tabelle = ? ORDER BY f.Position"));
+    db.exec(index, {QVariant(name + QStringLiteral("_fts")), QVariant(name + QStringLiteral("_suche")), name});
+    while (index.next()) {
+        if (index.value(1).isNull() || index.value(2).isNull())
+            break;
+        schema.search.table = index.value(1).toString();
+        schema.search.textTable = index.value(2).toString();
+        schema.search.columns.append(index.value(0).toString());
     }
+    if (schema.search.table.isEmpty())
+        schema.search = {};
     return schema;
 }
 

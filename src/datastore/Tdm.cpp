@@ -74,7 +74,7 @@ Tdm::CreateResult Tdm::DataModuleCreate()
         m_databasePath = m_useAppDir ? GetAppDir() + databaseFileName() : LocateDataFile(databaseFileName());
         db.open(m_databasePath);
         if (!UpdateDB()) {
-            dialogs().showMessage(QStringLiteral("Fehler bei UpdateDB"));
+            dialogs().showMessage(QStringLiteral("Fehler bei UpdateDB: ") + m_updateError);
             return CreateResult::UpdateFailed;
         }
         SetAllActive(true);
@@ -90,12 +90,16 @@ Tdm::CreateResult Tdm::DataModuleCreate()
 
 bool Tdm::UpdateDB()
 {
+    m_updateError.clear();
     try {
         tblSettings.open();
         const QString programVersion = GetVersionInfoItem(QCoreApplication::applicationFilePath(), 2);
         const QString stored = ReadFieldValue(tblSettings, QStringLiteral("DBVersion"), ResultType::String).toString();
-        if (!tblSettings.hasCurrentRow())
-            return false; // a database without its settings row cannot be used
+        if (!tblSettings.hasCurrentRow()) {
+            // A database without its settings row cannot be used.
+            m_updateError = QStringLiteral("Die Datenbank enthält keine Einstellungen (Tabelle tblSettings ist leer).");
+            return false;
+        }
         if (stored == programVersion)
             return true;
         tblSettings.first();
@@ -103,7 +107,8 @@ bool Tdm::UpdateDB()
         tblSettings.setValue(QStringLiteral("DBVersion"), programVersion);
         tblSettings.post();
         return true;
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
+        m_updateError = error.text();
         tblSettings.cancel();
         return false;
     }

@@ -35,7 +35,10 @@ public:
     void SetAllActive(bool active);
     // Posts the pending edit of every cursor that is in edit or insert state.
     void PostAllPending();
+    // Stamps the program version into the settings row; false, with the reason in
+    // updateError(), when it cannot.
     bool UpdateDB();
+    QString updateError() const { return m_updateError; }
     QString TemplatePathForType(int vorgangsart);
 
     static QVariant ReadFieldValue(const RowReader &cursor, const QString &fieldName, ResultType type,
@@ -90,6 +93,7 @@ signals:
 private:
     bool m_useAppDir;
     QString m_databasePath;
+    QString m_updateError;
     QList<Dataset *> m_openOrder;
     QList<Dataset *> m_postOrder;
 };

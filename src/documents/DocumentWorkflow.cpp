@@ -147,6 +147,14 @@ void DocumentWorkflow::BookVorgang()
         return;
     if (!confirmed(QStringLiteral("Soll der Vorgang verbucht werden?")))
         return;
+    BookCurrentVorgang();
+}
+
+void DocumentWorkflow::BookCurrentVorgang()
+{
+    Dataset &vorgang = m_dm.tblVorgang;
+    if (!vorgang.hasCurrentRow())
+        return;
     vorgang.edit();
     vorgang.setValue(QStringLiteral("VorgangsIDStatus"), DocumentStatus::Booked);
     vorgang.setValue(QStringLiteral("VorgangsStatus"), statusName(DocumentStatus::Booked));

@@ -37,6 +37,9 @@ public:
     void SaveVorgang();
     void DeleteVorgang();
     void BookVorgang();
+    // The change BookVorgang makes, without its question: status booked with its
+    // name, stored, and the open items read again. Printing offers it with its own question.
+    void BookCurrentVorgang();
     void UnbookVorgang();
     void CarryForwardVorgang();
     int SelectTargetVorgangsart(int selected);

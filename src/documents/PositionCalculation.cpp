@@ -27,6 +27,20 @@ void CalcPosition(Tdm &dm)
     UpdateLineAmounts(dm);
 }
 
+void NewPosition(Tdm &dm)
+{
+    Dataset &positions = dm.tblVorgangsArtikel;
+    // Stores the current line item; in a document without line items this already opens the new one.
+    CalcPosition(dm);
+    if (!positions.isEmpty())
+        positions.append();
+    positions.setValue(QStringLiteral("ArtPosDatum"), dm.today());
+    const int idVorgang = Tdm::ReadFieldValue(dm.tblVorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt();
+    positions.setValue(QStringLiteral("ArtPosNr"), dm.MaxArtPosNr(idVorgang) + 10);
+    positions.post();
+    positions.edit();
+}
+
 void UpdateLineAmounts(Tdm &dm)
 {
     Dataset &position = dm.tblVorgangsArtikel;

@@ -10,6 +10,11 @@ class Tdm;
 // edit; its amounts are stored with its next store.
 void CalcPosition(Tdm &dm);
 
+// Adds a line item to the current document: the line item being edited is stored first, then the
+// new one gets the position after the highest (+10) and today's date, is stored at once and left in
+// edit for the user's input.
+void NewPosition(Tdm &dm);
+
 // Computes the net, VAT and gross amounts of the current line item from its quantity, price and rate
 // into its pending edit, as CalcPosition does; nothing happens outside an edit. The data store runs
 // it before every write of a line item, so a line is never stored with amounts that do not follow

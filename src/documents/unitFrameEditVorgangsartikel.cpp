@@ -1,5 +1,6 @@
 #include "unitFrameEditVorgangsartikel.h"
 
+#include "LineItemColumns.h"
 #include "PositionCalculation.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/Tdm.h"
@@ -48,29 +49,12 @@ void TframeEditVorgangsartikel::createList()
     m_listGroup = new QGroupBox(m_splitter);
     m_listGroup->setObjectName(QStringLiteral("grpVorgangsartikelListe"));
 
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    m_grid = new DbGrid(&m_dm.tblVorgangsArtikel,
-                        {{QStringLiteral("ArtPosNr"), QStringLiteral("Pos."), 50},
-                         {QStringLiteral("ArtPosDatum"), QStringLiteral("Pos.-Datum"), 85},
-                         {QStringLiteral("ArtNr"), QStringLiteral("Art.-Nr."), 90},
-                         {QStringLiteral("ArtBez"), QStringLiteral("Bezeichnung"), 220},
-                         {QStringLiteral("ArtEinh"), QStringLiteral("Einheit"), 70},
-                         {QStringLiteral("ArtMenge"), QStringLiteral("Menge "), 70, right},
-                         {QStringLiteral("ArtEP"), QStringLiteral("EP "), 80, right},
-                         {QStringLiteral("ArtGBNetto"), QStringLiteral("GB-Netto "), 85, right},
-                         {QStringLiteral("ArtUstSatz"), QStringLiteral("USt-Satz "), 70, right},
-                         {QStringLiteral("ArtUst"), QStringLiteral("USt. "), 75, right},
-                         {QStringLiteral("ArtGBBrutto"), QStringLiteral("GB-Brutto "), 80, right}},
+    m_grid = new DbGrid(&m_dm.tblVorgangsArtikel, LineItemColumns(LineItemList::LineItemScreen),
                         m_listGroup);
     m_grid->setObjectName(QStringLiteral("dbgridEditVorgangsartikel"));
     connect(m_grid, &DbGrid::rowDoubleClicked, this, &TframeEditVorgangsartikel::dbgridEditVorgangsartikelDblClick);
     // The documents screen lists the same cursor, so a title click there and here continue one sort.
-    connect(m_grid, &DbGrid::titleClicked, this, [this](const QString &field) {
-        RunReportingErrors([this, field] {
-            Dataset &positions = m_dm.tblVorgangsArtikel;
-            positions.setSortText(SortList::toggledText(positions.sort().toText(), field));
-        });
-    });
+    m_grid->setSortOnTitleClick(true);
 
     // Insert, delete, edit and post are the screen's own operations; cancel throws the pending
     // changes away, then closes the fields.
@@ -272,18 +256,7 @@ void TframeEditVorgangsartikel::CalcVorgangSummen()
 
 void TframeEditVorgangsartikel::NewPosition()
 {
-    Dataset &positions = m_dm.tblVorgangsArtikel;
-    // Stores the current line item; in a document without line items this already opens the new one.
-    CalcPosition();
-    if (!positions.isEmpty())
-        positions.append();
-    positions.setValue(QStringLiteral("ArtPosDatum"), m_dm.today());
-    const int idVorgang =
-        Tdm::ReadFieldValue(m_dm.tblVorgang, QStringLiteral("IDVorgang"), ResultType::Integer).toInt();
-    positions.setValue(QStringLiteral("ArtPosNr"), m_dm.MaxArtPosNr(idVorgang) + 10);
-    // Stored at once with its number and date, then open for the user's input.
-    positions.post();
-    positions.edit();
+    ::NewPosition(m_dm);
     EnablePositionControls(true);
 }
 

@@ -5,8 +5,10 @@
 #include "DocumentRecalculation.h"
 #include "masterdata/PostanschriftUpdate.h"
 #include "DocumentWorkflow.h"
+#include "LineItemColumns.h"
 #include "VorgangFilter.h"
 #include "datastore/ErrorReporting.h"
+#include "datastore/SearchFilter.h"
 #include "datastore/Tdm.h"
 #include "support/DialogService.h"
 #include "unitSelectVorgangsart.h"
@@ -161,9 +163,9 @@ void TframeVorgang::createFilterBar()
 
     // Every change of the text or of the year filters the list again; clearing
     // only empties the text, the year stays.
-    connect(m_search, &QLineEdit::textChanged, this, [this] { applyFilterFromControls(); });
-    connect(m_years, &QComboBox::activated, this, [this] { applyFilterFromControls(); });
-    connect(clear, &QPushButton::clicked, m_search, &QLineEdit::clear);
+    connect(m_search, &QLineEdit::textChanged, this, &TframeVorgang::edSearchChange);
+    connect(m_years, &QComboBox::activated, this, &TframeVorgang::comboVorgangsJahrChange);
+    connect(clear, &QPushButton::clicked, this, &TframeVorgang::cmdClearFilterClick);
 }
 
 QWidget *TframeVorgang::createListArea()
@@ -185,13 +187,9 @@ QWidget *TframeVorgang::createListArea()
                             area);
     grid->setObjectName(QStringLiteral("dbgridVorgang"));
     // The edit test of a booked document speaks once.
-    connect(grid, &DbGrid::rowDoubleClicked, this, reporting([this] { EditVorgang(); }));
+    connect(grid, &DbGrid::rowDoubleClicked, this, reporting([this] { dbgridVorgangDblClick(); }));
     // A click on a column title sorts by it, the direction toggling whatever was sorted before.
-    connect(grid, &DbGrid::titleClicked, this, [this](const QString &field) {
-        RunReportingErrors([this, field] {
-            m_dm.tblVorgang.setSortText(SortList::toggledText(m_dm.tblVorgang.sort().toText(), field));
-        });
-    });
+    grid->setSortOnTitleClick(true);
 
     // The navigator's insert, delete, edit, post and cancel are the screen's own operations.
     auto *navigator = new DbNavigator(&m_dm.tblVorgang, area);
@@ -316,8 +314,8 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     connect(dateEdit, &DbEdit::exited, this, reporting([this] { datepickerVorgangsdatumExit(); }));
     connect(reminderDate, &DbEdit::exited, this, reporting([this] { datepickerVorgangsdatumExit(); }));
     // Leaving an exemption box computes the document again with or without VAT.
-    connect(exemptEU, &DbCheckBox::exited, this, reporting([this] { cmdCalcNewClick(); }));
-    connect(exemptAbroad, &DbCheckBox::exited, this, reporting([this] { cmdCalcNewClick(); }));
+    connect(exemptEU, &DbCheckBox::exited, this, reporting([this] { dbchkUstEUExit(); }));
+    connect(exemptAbroad, &DbCheckBox::exited, this, reporting([this] { dbchkUstAuslandExit(); }));
 
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(m_grpVorgangsdaten);
@@ -415,34 +413,17 @@ QWidget *TframeVorgang::createArtikeldatenTab()
 
     m_grpVorgangsartikelliste = new QWidget(page);
     m_grpVorgangsartikelliste->setObjectName(QStringLiteral("grpVorgangsartikelliste"));
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto *grid = new DbGrid(&m_dm.tblVorgangsArtikel,
-                            {{QStringLiteral("ArtPosNr"), QStringLiteral("Pos.-Nr."), 50},
-                             {QStringLiteral("ArtPosDatum"), QStringLiteral("Pos.-Datum"), 90},
-                             {QStringLiteral("ArtNr"), QStringLiteral("Art.-Nr."), 90},
-                             {QStringLiteral("ArtBez"), QStringLiteral("Bezeichnung"), 220},
-                             {QStringLiteral("ArtEinh"), QStringLiteral("Einheit"), 70},
-                             {QStringLiteral("ArtMenge"), QStringLiteral("Menge "), 70, right},
-                             {QStringLiteral("ArtEP"), QStringLiteral("EP "), 80, right},
-                             {QStringLiteral("ArtGBNetto"), QStringLiteral("GB-Netto "), 90, right},
-                             {QStringLiteral("ArtUstSatz"), QStringLiteral("USt.-Satz "), 75, right},
-                             {QStringLiteral("ArtUst"), QStringLiteral("USt. "), 80, right},
-                             {QStringLiteral("ArtGBBrutto"), QStringLiteral("GB-Brutto "), 70, right}},
+    auto *grid = new DbGrid(&m_dm.tblVorgangsArtikel, LineItemColumns(LineItemList::DocumentTab),
                             m_grpVorgangsartikelliste);
     grid->setObjectName(QStringLiteral("dbgridVorgangsartikel"));
     connect(grid, &DbGrid::rowDoubleClicked, this, reporting([this] { dbgridVorgangsartikelDblClick(); }));
-    connect(grid, &DbGrid::titleClicked, this, [this](const QString &field) {
-        RunReportingErrors([this, field] {
-            Dataset &items = m_dm.tblVorgangsArtikel;
-            items.setSortText(SortList::toggledText(items.sort().toText(), field));
-        });
-    });
+    grid->setSortOnTitleClick(true);
 
     m_grpEditVorgangsartikel = new QGroupBox(m_grpVorgangsartikelliste);
     m_grpEditVorgangsartikel->setObjectName(QStringLiteral("grpEditVorgangsartikel"));
     QPushButton *open = addCentredButton(m_grpEditVorgangsartikel, QStringLiteral("cmdEditVorgangsartikel"),
                                          QStringLiteral("Vorgangsartikelliste bearbeiten"));
-    connect(open, &QPushButton::clicked, this, reporting([this] { OpenVorgangsartikel(); }));
+    connect(open, &QPushButton::clicked, this, reporting([this] { cmdEditVorgangsartikelClick(); }));
 
     auto *listLayout = new QVBoxLayout(m_grpVorgangsartikelliste);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -477,21 +458,8 @@ bool TframeVorgang::ApplyVorgangFilter(const QString &searchText, int yearIndex)
     QStringList years;
     for (int i = 0; i < m_years->count(); ++i)
         years.append(m_years->itemText(i));
-    Dataset &vorgang = m_dm.tblVorgang;
-    const std::optional<DatasetFilter> filter = VorgangFilter(searchText, yearIndex, years, m_dm.today());
-    if (!filter) {
-        // Filtering off first: the list is read once, not once per step.
-        vorgang.setFiltered(false);
-        vorgang.setFilter(DatasetFilter());
-        return false;
-    }
-    vorgang.setFilter(*filter);
-    vorgang.setFiltered(true);
-    if (vorgang.isEmpty()) {
-        dialogs().showMessage(QStringLiteral("Es wurde kein Vorgang gefunden."));
-        return false;
-    }
-    return true;
+    return ApplySearchFilter(m_dm.tblVorgang, VorgangFilter(searchText, yearIndex, years, m_dm.today()),
+                             QStringLiteral("Es wurde kein Vorgang gefunden."));
 }
 
 void TframeVorgang::EnableVorgangControls(bool enabled)
@@ -577,9 +545,45 @@ void TframeVorgang::ChooseKunde()
     emit customerChoiceRequested();
 }
 
+void TframeVorgang::dbgridVorgangDblClick()
+{
+    EditVorgang();
+}
+
 void TframeVorgang::dbgridVorgangsartikelDblClick()
 {
     OpenVorgangsartikel();
+}
+
+void TframeVorgang::cmdEditVorgangsartikelClick()
+{
+    OpenVorgangsartikel();
+}
+
+void TframeVorgang::dbchkUstEUExit()
+{
+    cmdCalcNewClick();
+}
+
+void TframeVorgang::dbchkUstAuslandExit()
+{
+    cmdCalcNewClick();
+}
+
+void TframeVorgang::edSearchChange()
+{
+    applyFilterFromControls();
+}
+
+void TframeVorgang::comboVorgangsJahrChange()
+{
+    applyFilterFromControls();
+}
+
+void TframeVorgang::cmdClearFilterClick()
+{
+    // Only the text goes; the year stays. Emptying the text filters through its change.
+    m_search->clear();
 }
 
 void TframeVorgang::lookupcomboVorgangsartExit()
@@ -656,6 +660,9 @@ void TframeVorgang::UnbookVorgang()
 
 void TframeVorgang::CarryForwardVorgang()
 {
+    // The new document is shown like a new one, also when the search would hide it.
+    m_creating = true;
+    const auto done = qScopeGuard([this] { m_creating = false; });
     m_workflow->CarryForwardVorgang();
 }
 

@@ -76,7 +76,14 @@ private:
     void showNewDocument();
 
     // Handlers of the screen's own controls.
+    void dbgridVorgangDblClick();
     void dbgridVorgangsartikelDblClick();
+    void cmdEditVorgangsartikelClick();
+    void dbchkUstEUExit();
+    void dbchkUstAuslandExit();
+    void edSearchChange();
+    void comboVorgangsJahrChange();
+    void cmdClearFilterClick();
     void cmdCreateVorgangsNrClick();
     void cmdAuswahlKundeClick();
     void cmdMachPostanschriftClick();

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -82,6 +83,7 @@ void CompanyDataGroup::createLayout()
     QLineEdit *iban = m_edits.value(QStringLiteral("FirmaIBAN"));
     m_ibanHint = new QLabel(this);
     m_ibanHint->setObjectName(QStringLiteral("lbIbanHinweis"));
+    m_ibanHint->setWordWrap(true);
     forms[1]->addRow(QString(), m_ibanHint);
     connect(iban, &QLineEdit::editingFinished, this, [this, iban] {
         const bool wrong = !iban->text().trimmed().isEmpty() && !Iban::isValid(iban->text());
@@ -95,7 +97,7 @@ void CompanyDataGroup::createLayout()
 
     m_logoView = new QLabel(this);
     m_logoView->setObjectName(QStringLiteral("lbFirmaLogo"));
-    m_logoView->setFixedSize(160, 60);
+    m_logoView->setFixedSize(120, 60);
     m_logoView->setFrameShape(QFrame::StyledPanel);
     m_logoView->setAlignment(Qt::AlignCenter);
     auto *chooseLogo = new QPushButton(QStringLiteral("Logo wählen …"), this);
@@ -107,10 +109,14 @@ void CompanyDataGroup::createLayout()
         m_logo.clear();
         showLogo();
     });
+    // The buttons stand under each other beside the logo, so the group stays narrow.
+    auto *logoButtons = new QVBoxLayout;
+    logoButtons->addWidget(chooseLogo);
+    logoButtons->addWidget(removeLogo);
+    logoButtons->addStretch();
     auto *logoRow = new QHBoxLayout;
     logoRow->addWidget(m_logoView);
-    logoRow->addWidget(chooseLogo);
-    logoRow->addWidget(removeLogo);
+    logoRow->addLayout(logoButtons);
     logoRow->addStretch();
     forms[0]->addRow(QStringLiteral("Logo:"), logoRow);
 

@@ -1,11 +1,12 @@
 #include "unitFrameArtikel.h"
 
 #include "DetailPanelSplitter.h"
+#include "MasterDataSave.h"
 #include "MasterDataSearch.h"
 #include "MasterDataTakeOver.h"
 #include "datastore/ErrorReporting.h"
+#include "datastore/SearchFilter.h"
 #include "datastore/Tdm.h"
-#include "documents/Amounts.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -74,7 +75,7 @@ QWidget *TframeArtikel::createList()
                         group);
     m_grid->setObjectName(QStringLiteral("dbgridArtikel"));
     connect(m_grid, &DbGrid::rowDoubleClicked, this, [this] { dbgridArtikelDblClick(); });
-    connect(m_grid, &DbGrid::titleClicked, this, [this](const QString &field) { dbgridArtikelTitleClick(field); });
+    m_grid->setSortOnTitleClick(true);
 
     m_navigator = new DbNavigator(&m_dm.tblArtikel, group);
     m_navigator->setObjectName(QStringLiteral("dbnavArtikel"));
@@ -234,12 +235,7 @@ void TframeArtikel::EditArtikel()
 
 void TframeArtikel::SaveArtikel()
 {
-    Dataset &artikel = m_dm.tblArtikel;
-    if (artikel.isEditing()) {
-        if (Tdm::ReadFieldValue(artikel, QStringLiteral("IDUst"), ResultType::Integer).toInt() == 0)
-            artikel.setValue(QStringLiteral("IDUst"), DefaultUstId);
-        artikel.post();
-    }
+    ::SaveArtikel(m_dm);
     EnableArtikelControls(false);
 }
 
@@ -256,21 +252,7 @@ void TframeArtikel::DeleteArtikel()
 
 bool TframeArtikel::ApplyArtikelFilter(const QString &searchText)
 {
-    Dataset &artikel = m_dm.tblArtikel;
-    const std::optional<DatasetFilter> filter = MasterDataSearchFilter(ArtikelSearchFields(), searchText);
-    if (!filter) {
-        // Switched off first, so the list is read only once.
-        artikel.setFiltered(false);
-        artikel.setFilter(DatasetFilter());
-        return false;
-    }
-    artikel.setFilter(*filter);
-    artikel.setFiltered(true);
-    if (artikel.isEmpty()) {
-        dialogs().showMessage(QStringLiteral("Es wurden keine Artikel gefunden."));
-        return false;
-    }
-    return true;
+    return ApplySearchFilter(m_dm.tblArtikel, MasterDataSearchFilter(ArtikelSearchFields(), searchText), QStringLiteral("Es wurden keine Artikel gefunden."));
 }
 
 void TframeArtikel::dbgridArtikelDblClick()
@@ -279,14 +261,6 @@ void TframeArtikel::dbgridArtikelDblClick()
         cmdTakeArtikelClick();
     else
         RunReportingErrors([this] { EditArtikel(); });
-}
-
-void TframeArtikel::dbgridArtikelTitleClick(const QString &field)
-{
-    RunReportingErrors([this, field] {
-        Dataset &artikel = m_dm.tblArtikel;
-        artikel.setSortText(SortList::toggledText(artikel.sort().toText(), field));
-    });
 }
 
 void TframeArtikel::cmdTakeArtikelClick()

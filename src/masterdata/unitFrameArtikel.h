@@ -54,7 +54,6 @@ private:
     void createDetailFields();
 
     void dbgridArtikelDblClick();
-    void dbgridArtikelTitleClick(const QString &field);
     void cmdTakeArtikelClick();
     void edSearchChange();
     void cmdClearFilterClick();

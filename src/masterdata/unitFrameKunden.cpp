@@ -1,10 +1,12 @@
 #include "unitFrameKunden.h"
 
 #include "DetailPanelSplitter.h"
+#include "MasterDataSave.h"
 #include "MasterDataSearch.h"
 #include "MasterDataTakeOver.h"
 #include "PostanschriftUpdate.h"
 #include "datastore/ErrorReporting.h"
+#include "datastore/SearchFilter.h"
 #include "datastore/Tdm.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
@@ -73,7 +75,7 @@ QWidget *TframeKunden::createList()
     m_grid = new DbGrid(&m_dm.tblKunden, columns, group);
     m_grid->setObjectName(QStringLiteral("dbgridKunden"));
     connect(m_grid, &DbGrid::rowDoubleClicked, this, [this] { dbgridKundenDblClick(); });
-    connect(m_grid, &DbGrid::titleClicked, this, [this](const QString &field) { dbgridKundenTitleClick(field); });
+    m_grid->setSortOnTitleClick(true);
 
     m_navigator = new DbNavigator(&m_dm.tblKunden, group);
     m_navigator->setObjectName(QStringLiteral("dbnavKunden"));
@@ -251,12 +253,7 @@ void TframeKunden::EditKunde()
 
 void TframeKunden::SaveKunde()
 {
-    Dataset &kunden = m_dm.tblKunden;
-    if (kunden.isEditing())
-        kunden.post();
-    // A postal address the user wrote or had generated stays, even when the address fields changed.
-    if (Tdm::ReadFieldValue(kunden, QStringLiteral("Postanschrift"), ResultType::String).toString().isEmpty())
-        MakeKundenPostanschrift(m_dm);
+    ::SaveKunde(m_dm);
     EnableKundenControls(false);
 }
 
@@ -273,21 +270,7 @@ void TframeKunden::DeleteKunde()
 
 bool TframeKunden::ApplyKundenFilter(const QString &searchText)
 {
-    Dataset &kunden = m_dm.tblKunden;
-    const std::optional<DatasetFilter> filter = MasterDataSearchFilter(KundenSearchFields(), searchText);
-    if (!filter) {
-        // Switched off first, so the list is read only once.
-        kunden.setFiltered(false);
-        kunden.setFilter(DatasetFilter());
-        return false;
-    }
-    kunden.setFilter(*filter);
-    kunden.setFiltered(true);
-    if (kunden.isEmpty()) {
-        dialogs().showMessage(QStringLiteral("Es wurden keine Kunden gefunden."));
-        return false;
-    }
-    return true;
+    return ApplySearchFilter(m_dm.tblKunden, MasterDataSearchFilter(KundenSearchFields(), searchText), QStringLiteral("Es wurden keine Kunden gefunden."));
 }
 
 void TframeKunden::dbgridKundenDblClick()
@@ -296,14 +279,6 @@ void TframeKunden::dbgridKundenDblClick()
         cmdTakeKundeClick();
     else
         RunReportingErrors([this] { EditKunde(); });
-}
-
-void TframeKunden::dbgridKundenTitleClick(const QString &field)
-{
-    RunReportingErrors([this, field] {
-        Dataset &kunden = m_dm.tblKunden;
-        kunden.setSortText(SortList::toggledText(kunden.sort().toText(), field));
-    });
 }
 
 void TframeKunden::cmdMachPostanschriftClick()

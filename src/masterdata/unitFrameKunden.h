@@ -55,7 +55,6 @@ private:
     void createDetailFields();
 
     void dbgridKundenDblClick();
-    void dbgridKundenTitleClick(const QString &field);
     void cmdMachPostanschriftClick();
     void cmdTakeKundeClick();
     void edSearchChange();

@@ -24,13 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A click on a column title sorts by it, the direction toggling whatever was sorted before.
-void sortByTitle(Dataset &dataset, const QString &field)
-{
-    RunReportingErrors(
-        [&dataset, &field] { dataset.setSortText(SortList::toggledText(dataset.sort().toText(), field)); });
-}
-
 } // namespace
 
 TframeOffenePosten::TframeOffenePosten(Tdm &dm, QWidget *parent)
@@ -112,7 +105,7 @@ QWidget *TframeOffenePosten::createOpenItemsGroup()
                            {u"VorgangsKdUstID"_s, u"USt.-ID"_s, 110}},
                           group);
     m_gridOP->setObjectName(u"dbgridOP"_s);
-    connect(m_gridOP, &DbGrid::titleClicked, this, [this](const QString &field) { dbgridOPTitleClick(field); });
+    m_gridOP->setSortOnTitleClick(true);
 
     auto *strip = new QHBoxLayout;
     strip->addWidget(m_chkFilterOP);
@@ -146,8 +139,7 @@ QWidget *TframeOffenePosten::createPaymentsPanel()
                                 {u"Zahlungsbemerkung"_s, u"Zahlungsbemerkung"_s, 300}},
                                panel);
     m_gridZahlung->setObjectName(u"dbgridZahlung"_s);
-    connect(m_gridZahlung, &DbGrid::titleClicked, this,
-            [this](const QString &field) { dbgridZahlungTitleClick(field); });
+    m_gridZahlung->setSortOnTitleClick(true);
     connect(m_gridZahlung, &DbGrid::rowDoubleClicked, this, [this] { dbgridZahlungDblClick(); });
 
     m_grpEditZahlung = createPaymentFields(panel);
@@ -266,16 +258,6 @@ void TframeOffenePosten::RefreshZahlung()
 void TframeOffenePosten::chkFilterOPClick()
 {
     RunReportingErrors([this] { m_workflow->ShowAllInvoices(m_chkFilterOP->isChecked()); });
-}
-
-void TframeOffenePosten::dbgridOPTitleClick(const QString &field)
-{
-    sortByTitle(m_dm.tblOP, field);
-}
-
-void TframeOffenePosten::dbgridZahlungTitleClick(const QString &field)
-{
-    sortByTitle(m_dm.tblZahlung, field);
 }
 
 void TframeOffenePosten::dbgridZahlungDblClick()

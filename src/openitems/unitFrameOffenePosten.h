@@ -54,8 +54,6 @@ private:
     void focusAmount();
 
     void chkFilterOPClick();
-    void dbgridOPTitleClick(const QString &field);
-    void dbgridZahlungTitleClick(const QString &field);
     void dbgridZahlungDblClick();
 
     Tdm &m_dm;

@@ -49,6 +49,29 @@ QList<QPair<QString, QString>> CompanyData::textFields() const
     return fields;
 }
 
+CompanyData CompanyData::demo()
+{
+    CompanyData data;
+    data.name = QStringLiteral("Korvent Bürotechnik");
+    data.rechtsform = QStringLiteral("GmbH");
+    data.strasse = QStringLiteral("Hafenstraße 12");
+    data.plz = QStringLiteral("20457");
+    data.ort = QStringLiteral("Hamburg");
+    data.land = QStringLiteral("DE");
+    data.telefon = QStringLiteral("040 123456-0");
+    data.email = QStringLiteral("info@korvent-buerotechnik.de");
+    data.internet = QStringLiteral("www.korvent-buerotechnik.de");
+    data.steuernummer = QStringLiteral("22/123/45678");
+    data.ustId = QStringLiteral("DE123456789");
+    data.bank = QStringLiteral("Hamburger Sparkasse");
+    data.iban = QStringLiteral("DE89370400440532013000");
+    data.bic = QStringLiteral("HASPDEHHXXX");
+    data.geschaeftsfuehrer = QStringLiteral("Anna Korvent");
+    data.registergericht = QStringLiteral("Amtsgericht Hamburg");
+    data.registernummer = QStringLiteral("HRB 123456");
+    return data;
+}
+
 CompanyData CompanyData::load(const Database &db)
 {
     CompanyData data;

@@ -33,6 +33,8 @@ struct CompanyData
     // The field names of tblFirma with their values as text, in the table's order (without the logo).
     QList<QPair<QString, QString>> textFields() const;
 
+    // The sample business of the demo database.
+    static CompanyData demo();
     // Reads the row; an empty value set when the file has none.
     static CompanyData load(const Database &db);
     // Writes the row in one statement; empty texts are stored as Null.

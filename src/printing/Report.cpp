@@ -38,6 +38,7 @@ bool Report::prepare(QString *error, const ReportContext::Progress &progress)
         ReportContext context(m_dataSets, ReportGlobals::make(dm, company));
         context.setList(QStringLiteral("UStSaetze"), ReportGlobals::vatRates(dm));
         context.setProgress(progress);
+        context.setRowLimit(m_rowLimit);
         QString html;
         if (!m_template.render(context, &html, error))
             return false;

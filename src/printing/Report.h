@@ -27,6 +27,8 @@ public:
 
     // Renders the template on the current data and lays it out; false with a German message.
     bool prepare(QString *error, const ReportContext::Progress &progress = {});
+    // Walks at most this many rows of each outermost data set (0: all), for a quick preview.
+    void setRowLimit(int rows) { m_rowLimit = rows; }
     bool isPrepared() const { return m_layout != nullptr; }
     const ReportLayout *layout() const { return m_layout.get(); }
     QString html() const { return m_html; }
@@ -38,4 +40,5 @@ private:
     ReportTemplate m_template;
     QString m_html;
     std::unique_ptr<ReportLayout> m_layout;
+    int m_rowLimit = 0;
 };

@@ -133,6 +133,7 @@ std::string ReportContext::walk(const QString &name, const std::string &text,
             ++done;
             if (outermost && m_progress)
                 m_progress(done, total);
+            return !(outermost && m_rowLimit > 0 && done >= m_rowLimit);
         });
     } catch (...) {
         m_frames.pop_back();

@@ -30,6 +30,8 @@ public:
     ReportContext(ReportDataSets &dataSets, QHash<QString, QString> globals);
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Walks at most this many rows of an outermost data set (0: all); the designer's preview uses it.
+    void setRowLimit(int rows) { m_rowLimit = rows; }
     // Extra named values of the document, for example the VAT amounts per rate.
     void setList(const QString &name, MustacheData list);
 
@@ -58,6 +60,7 @@ private:
     QHash<QString, QString> m_globals;
     QHash<QString, MustacheData> m_lists;
     Progress m_progress;
+    int m_rowLimit = 0;
     mutable std::vector<Frame> m_frames;
     mutable int m_walkDepth = 0;
     // Values handed to the engine live here until the row they belong to is done.

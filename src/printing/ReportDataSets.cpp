@@ -46,7 +46,7 @@ void ReportDataSets::setRange(const QString &name, Range range)
         m_ranges.insert(name, range);
 }
 
-void ReportDataSets::walk(Dataset &cursor, Range range, const std::function<void()> &visit)
+void ReportDataSets::walk(Dataset &cursor, Range range, const std::function<bool()> &visit)
 {
     if (!cursor.isActive())
         return;
@@ -60,6 +60,8 @@ void ReportDataSets::walk(Dataset &cursor, Range range, const std::function<void
         if (start >= 0 && start < cursor.recordCount() && cursor.currentIndex() != start)
             cursor.moveTo(start);
     });
-    for (cursor.first(); !cursor.eof(); cursor.next())
-        visit();
+    for (cursor.first(); !cursor.eof(); cursor.next()) {
+        if (!visit())
+            break;
+    }
 }

@@ -27,10 +27,10 @@ public:
 
     Tdm &dm() const { return m_dm; }
 
-    // Runs visit on each row of the range, the cursor standing on it, and puts
-    // the cursor back on the row it stood on before. Rows are read as the
-    // cursor moves, a page at a time.
-    static void walk(Dataset &cursor, Range range, const std::function<void()> &visit);
+    // Runs visit on each row of the range, the cursor standing on it, until it
+    // returns false, and puts the cursor back on the row it stood on before.
+    // Rows are read as the cursor moves, a page at a time.
+    static void walk(Dataset &cursor, Range range, const std::function<bool()> &visit);
 
 private:
     Tdm &m_dm;

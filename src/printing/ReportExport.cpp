@@ -154,6 +154,7 @@ bool writeCsv(const Report &report, const QString &path, QString *error)
                 for (const FieldInfo &field : cursor->fields())
                     row.append(csvField(ReportVariables::displayText(cursor->value(field.name), field)));
                 text += row.join(u';') + QStringLiteral("\r\n");
+                return true;
             });
         } catch (const DatabaseError &failure) {
             *reason = failure.text();

@@ -4,6 +4,7 @@
 #include "datastore/Tdm.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace ReportVariables {
 
@@ -54,7 +55,11 @@ double CalcOffenerBetrag(Tdm &dm)
 
 QString formatAmountField(double amount)
 {
-    return QLocale().toString(amount, 'f', 2).rightJustified(10, u' ');
+    // A settled invoice leaves a remainder like -1e-13 from the binary fractions: that is 0,00, not -0,00.
+    double cents = std::round(amount * 100.0) / 100.0;
+    if (cents == 0.0)
+        cents = 0.0;
+    return QLocale().toString(cents, 'f', 2).rightJustified(10, u' ');
 }
 
 QString displayText(const QVariant &value, const FieldInfo &field)

@@ -94,13 +94,30 @@ QString GetExeBaseName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
+namespace {
+
+// The folder under which programs keep their data for the machine.
+QString machineDataRoot()
+{
+#ifdef Q_OS_WIN
+    // The common application-data folder, shared by every user of the machine.
+    const QString programData = qEnvironmentVariable("ProgramData");
+    if (!programData.isEmpty())
+        return WithTrailingSeparator(QDir::fromNativeSeparators(programData));
+#endif
+    // Linux and macOS have no such shared folder by convention: the data lives with the user
+    // (the XDG data home, or Application Support).
+    return WithTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+} // namespace
+
 QString GetDataFolder()
 {
     const QString fromEnvironment = qEnvironmentVariable("BELVARO_DATA_DIR");
     if (!fromEnvironment.isEmpty())
         return WithTrailingSeparator(QFileInfo(fromEnvironment).absoluteFilePath());
-    return WithTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
-           u"Korvent-Software/"_s + GetExeBaseName() + u'/';
+    return machineDataRoot() + u"Korvent-Software/"_s + GetExeBaseName() + u'/';
 }
 
 QString VirtualStoreDirFor(const QString &localAppDataDir, const QString &programFilesDir, const QString &appDir)

@@ -1,6 +1,7 @@
 #include "DbGrid.h"
 
 #include "DbGridCellDelegate.h"
+#include "datastore/ErrorReporting.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Dataset.h"
 #include "support/DialogService.h"
@@ -190,8 +191,14 @@ void DbGrid::showSortMark()
 void DbGrid::onSectionClicked(int section)
 {
     const QString field = m_model->fieldOfColumn(section);
-    if (!field.isEmpty())
-        emit titleClicked(field);
+    if (field.isEmpty())
+        return;
+    if (m_sortOnTitleClick && m_dataset) {
+        RunReportingErrors([this, &field] {
+            m_dataset->setSortText(SortList::toggledText(m_dataset->sort().toText(), field));
+        });
+    }
+    emit titleClicked(field);
     // The header turned its mark on the click; the dataset's sort decides.
     showSortMark();
 }

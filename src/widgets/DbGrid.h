@@ -35,6 +35,10 @@ public:
     // Replaces the columns; each gets its designed width.
     void setColumns(const QList<GridColumn> &columns);
 
+    // A click on a column title sorts the dataset by that column, the direction
+    // toggling whatever was sorted before. Off by default.
+    void setSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
+
     // The visible columns in the order the user sees them, with their widths.
     QList<ColumnState> columnLayout() const;
     // Shows the named columns in this order and width. A field the dataset lacks is
@@ -71,4 +75,5 @@ private:
     DatasetTableModel *m_model = nullptr;
     DbGridCellDelegate *m_cellDelegate = nullptr;
     bool m_following = false; // selecting the dataset's row; not a move of the user
+    bool m_sortOnTitleClick = false;
 };

@@ -4,7 +4,10 @@
 #include "support/DialogService.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 FieldLink::FieldLink(Dataset *dataset, const QString &field, QObject *control, ShowFunction show, InputFunction input)
     : QObject(control)
@@ -20,7 +23,7 @@ FieldLink::FieldLink(Dataset *dataset, const QString &field, QObject *control, S
     connect(m_dataset, &Dataset::stateChanged, this, &FieldLink::onStateChanged);
     connect(m_dataset, &Dataset::rowChanged, this, &FieldLink::onRowChanged);
     connect(m_dataset, &Dataset::fieldChanged, this, &FieldLink::onFieldChanged);
-    connect(m_dataset, &Dataset::beforePost, this, &FieldLink::commit);
+    connect(m_dataset, &Dataset::beforePost, this, &FieldLink::commitBeforePost);
 }
 
 const FieldInfo *FieldLink::fieldInfo() const
@@ -77,6 +80,17 @@ void FieldLink::commit()
     show();
 }
 
+void FieldLink::commitBeforePost()
+{
+    try {
+        commit();
+    } catch (const DatabaseError &) {
+        // The store stops with the message; the user lands in the field that holds the bad input.
+        returnFocus();
+        throw;
+    }
+}
+
 bool FieldLink::commitOnLeave()
 {
     try {
@@ -84,9 +98,27 @@ bool FieldLink::commitOnLeave()
     } catch (const DatabaseError &error) {
         // Focus changes run inside the toolkit; the message is shown here, not thrown through it.
         dialogs().showError(error.text());
+        returnFocus();
         return false;
     }
     return true;
+}
+
+void FieldLink::returnFocus()
+{
+    auto *control = qobject_cast<QWidget *>(parent());
+    if (!control)
+        return;
+    // Once the focus change that found the bad input is over: the field that now has the focus was
+    // only passed through, so its leaving starts nothing (and asks for the bad input no second time).
+    QTimer::singleShot(0, control, [control] {
+        const QScopedValueRollback returning(s_returningFocus, true);
+        control->setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(control))
+            line->selectAll();
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
+            text->selectAll();
+    });
 }
 
 void FieldLink::write(const QVariant &value)
@@ -107,9 +139,12 @@ void FieldLink::revert()
     show();
 }
 
+bool FieldLink::s_returningFocus = false;
+
 bool FieldLink::isLeaving(const QFocusEvent *event)
 {
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    return !s_returningFocus && event->reason() != Qt::PopupFocusReason &&
+           event->reason() != Qt::ActiveWindowFocusReason;
 }
 
 void FieldLink::onRowMoved()

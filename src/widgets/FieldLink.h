@@ -43,8 +43,10 @@ public:
     // message when it is no value of the field; the input stays in the control and
     // the dataset in edit, so a post that asked for it stops and nothing is lost.
     void commit();
-    // The user left the control: hands the input over and shows a refused one in
-    // the error box. Returns false when the input stays pending.
+    // The user left the control: hands the input over; a refused one is shown in
+    // the error box once and the focus goes back into the control with its text
+    // selected (Escape there brings the stored value back). Returns false when the
+    // input stays pending.
     bool commitOnLeave();
     // Writes a value the user chose (a check box, an entry of a list) at once.
     void write(const QVariant &value);
@@ -52,11 +54,15 @@ public:
     void revert();
 
     // Whether a focus change means that the user left the control, rather than a
-    // popup or another window taking the focus for a while.
+    // popup or another window taking the focus for a while, or the program putting
+    // it back into a control with refused input.
     static bool isLeaving(const QFocusEvent *event);
 
 private:
     void show();
+    // commit() for a post: a refused input stops it and the focus goes to the control.
+    void commitBeforePost();
+    void returnFocus();
     void onRowMoved();
     void onStateChanged(Dataset::State state);
     void onRowChanged(int row);
@@ -68,4 +74,5 @@ private:
     InputFunction m_input;
     bool m_dirty = false;
     bool m_busy = false; // our own calls into the dataset; its signals must not overwrite the input
+    static bool s_returningFocus;
 };

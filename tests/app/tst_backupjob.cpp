@@ -66,7 +66,7 @@ void TestBackupJob::failures_data()
     QTest::addColumn<QString>("message");
     const QString target = QStringLiteral("@/nachts/kopie.db");
     QTest::addRow("no database") << false << QStringList{QStringLiteral("--backup"), target}
-                                 << QStringLiteral("Es gibt keine Datenbank");
+                                 << QStringLiteral("wurde nicht gefunden");
     QTest::addRow("target not writable") << true
                                          << QStringList{QStringLiteral("--backup"), QStringLiteral("@/fehlt/kopie.db")}
                                          << QStringLiteral("kann nicht nach");
@@ -92,7 +92,7 @@ void TestBackupJob::failures()
     QString errors;
     QCOMPARE(run(arguments, &errors), 1);
     QVERIFY2(errors.contains(message), qPrintable(errors));
-    if (arguments.size() == 2)
+    if (arguments.size() == 2 && database)
         QVERIFY2(errors.contains(QStringLiteral("Es wurde KEINE Sicherheitskopie der Datenbank angelegt.")),
                  qPrintable(errors));
     QVERIFY(QDir(nightly).entryList(QDir::Files).isEmpty());

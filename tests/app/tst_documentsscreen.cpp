@@ -12,6 +12,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -36,6 +38,7 @@ private slots:
     void detailControlsFollowTheEditingState();
     void bookedDocumentShowsTheLockOnce();
     void newDocumentStaysCurrentUnderAFilter();
+    void carriedForwardDocumentIsShownUnderAFilter();
     void leavingAnExemptionBoxRecalculates();
     void lineItemsOpenOnlyForEditableDocuments();
     void addressIsMadeFromTheCustomerFields();
@@ -344,6 +347,36 @@ void TestDocumentsScreen::newDocumentStaysCurrentUnderAFilter()
     QVERIFY(screen->searchEdit()->text().isEmpty());
     QCOMPARE(screen->yearList()->currentIndex(), 0);
     QVERIFY(!screen->searchEdit()->placeholderText().isEmpty()); // the user is told the filter is gone
+}
+
+void TestDocumentsScreen::carriedForwardDocumentIsShownUnderAFilter()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(true));
+    TframeVorgang *screen = h.window().frameVorgang();
+    const int source = h.dm()
+                           .db
+                           .scalar(QStringLiteral("SELECT min(IDVorgang) FROM tblVorgang WHERE VorgangsIDVorgangsart = 1 "
+                                                  "AND coalesce(VorgangsIDStatus, 0) = 0"))
+                           .toInt();
+    QVERIFY(source > 0);
+    const QString number = stored(h, QStringLiteral("Vorgangsnummer"), source).toString();
+    // The search finds the quote by its number, which the order confirmation will not have.
+    QTest::keyClicks(screen->searchEdit(), number);
+    goTo(h, source);
+
+    // The type window takes the type it offers.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    QVERIFY(h.click(QStringLiteral("Vorgang &fortschreiben")));
+    const int newest = h.dm().db.scalar(QStringLiteral("SELECT max(IDVorgang) FROM tblVorgang")).toInt();
+    QVERIFY(newest > source);
+    QCOMPARE(stored(h, QStringLiteral("VorgangsIDVorgangsart"), newest).toInt(), 2);
+    QCOMPARE(currentId(h), newest);
+    QVERIFY(screen->searchEdit()->text().isEmpty());
+    QVERIFY(!screen->searchEdit()->placeholderText().isEmpty());
 }
 
 void TestDocumentsScreen::leavingAnExemptionBoxRecalculates()

@@ -45,6 +45,7 @@ private slots:
     void titleClicksToggleTheSort();
     void articleChoiceAndQuantityFocus();
     void closingDuringAnEditStoresTheLineWithItsAmounts();
+    void invalidQuantityIsReportedOnceAndKeepsTheFocus();
 
 private:
     static QDate today() { return QDate(2024, 5, 17); }
@@ -300,6 +301,35 @@ void TestLineItemScreen::closingDuringAnEditStoresTheLineWithItsAmounts()
     QCOMPARE(
         h.dm().db.scalar(QStringLiteral("SELECT VorgangsBrutto FROM tblVorgang WHERE IDVorgang = ?"), {id}).toDouble(),
         netto + ust);
+}
+
+void TestLineItemScreen::invalidQuantityIsReportedOnceAndKeepsTheFocus()
+{
+    MainWindowHarness h;
+    QVERIFY(openNewDocument(h));
+    FIND_CHILD(QLineEdit, mengeEdit, screen(h), QStringLiteral("edArtMenge"));
+    QVERIFY(h.click(QStringLiteral("&Neuen Artikel hinzufügen")));
+    // The window has the focus again after the type list the new document offered.
+    h.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window()));
+    const QString before = mengeEdit->text();
+
+    replaceText(mengeEdit, QStringLiteral("abc"));
+    leave(mengeEdit);
+    const QStringList once{QStringLiteral("„abc“ ist keine gültige Zahl.")};
+    QCOMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Error), once);
+    // Back in the field with the text selected, and nothing else asks again meanwhile.
+    QTRY_VERIFY(mengeEdit->hasFocus());
+    QCOMPARE(mengeEdit->selectedText(), QStringLiteral("abc"));
+    QTest::qWait(50);
+    QCOMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Error), once);
+
+    // Escape brings the stored value back; then the field is left like any other.
+    QTest::keyClick(mengeEdit, Qt::Key_Escape);
+    QCOMPARE(mengeEdit->text(), before);
+    leave(mengeEdit);
+    QTRY_VERIFY(!mengeEdit->hasFocus());
+    QCOMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Error), once);
 }
 
 void TestLineItemScreen::vatListsFollowEachOther()

@@ -14,7 +14,9 @@
 #include "widgets/DbGrid.h"
 #include "widgets/HeaderBand.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,6 +35,7 @@ private slots:
     void pendingEditHoldsTheSwitch();
     void takeOverModeShowsNoActionGroup();
     void acceleratorsNeedAltAndAShownGroup();
+    void sharedLetterGoesToTheScreensActions();
     void closingPostsPendingEdits();
     void failingPostAtCloseKeepsTheWindow();
     void useAppDirFlagMovesTheDataDirectory();
@@ -41,6 +44,7 @@ private slots:
     void navigationOperationErrorIsShown();
     void splashTextBlinks();
     void infoScreenShowsVersionAndLink();
+    void standardDialogsSpeakGerman();
 };
 
 void TestMainWindow::startupEndsOnDocumentsScreen()
@@ -246,6 +250,40 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
     QTRY_COMPARE(h.window().visibleScreen(), static_cast<QWidget *>(h.window().frameKunden()));
 }
 
+void TestMainWindow::sharedLetterGoesToTheScreensActions()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(true));
+    TfrmMain &w = h.window();
+    Dataset &vorgang = h.dm().tblVorgang;
+    const int unbooked =
+        h.dm().db.scalar(QStringLiteral("SELECT min(IDVorgang) FROM tblVorgang WHERE coalesce(VorgangsIDStatus, 0) = 0"))
+            .toInt();
+    QVERIFY(vorgang.locate(QStringLiteral("IDVorgang"), unbooked));
+
+    // "Vorgang &verbuchen" wins over "&Vorgänge", "Vorgang bear&beiten" over "Info über &Belvaro".
+    QTest::keyClick(&w, Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Ask),
+                 QStringList{QStringLiteral("Soll der Vorgang verbucht werden?")});
+    QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(vorgang.state(), Dataset::State::Edit);
+    QCOMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameVorgang()));
+    vorgang.cancel();
+    w.frameVorgang()->EnableVorgangControls(false);
+
+    QTest::keyClick(&w, Qt::Key_K, Qt::AltModifier);
+    QTRY_COMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameKunden()));
+    QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(h.dm().tblKunden.state(), Dataset::State::Edit);
+    h.dm().tblKunden.cancel();
+
+    // Where the screen's actions have no B, the letter is the info screen's again.
+    QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+    QTRY_COMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameEinstellungen()));
+    QTest::keyClick(&w, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(w.visibleScreen(), static_cast<QWidget *>(w.frameInfo()));
+}
+
 void TestMainWindow::closingPostsPendingEdits()
 {
     MainWindowHarness h;
@@ -297,8 +335,9 @@ void TestMainWindow::failingVersionStampEndsTheStart()
     h.dm().ExecSql(QStringLiteral("DELETE FROM tblSettings"));
     h.stop();
     QVERIFY(!h.start());
-    QCOMPARE(h.dialogs().texts(ScriptedDialogService::Kind::Message),
-             QStringList{QStringLiteral("Fehler bei UpdateDB")});
+    const QStringList messages = h.dialogs().texts(ScriptedDialogService::Kind::Message);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Fehler bei UpdateDB: ")), qPrintable(messages.constFirst()));
 }
 
 void TestMainWindow::databaseErrorEndsOnlyTheOperation()
@@ -362,6 +401,29 @@ void TestMainWindow::infoScreenShowsVersionAndLink()
     QVERIFY(link);
     emit link->linkActivated(TframeInfo::MakerWebAddress);
     QCOMPARE(h.dialogs().openedUrls(), QList<QUrl>{QUrl(TframeInfo::MakerWebAddress)});
+}
+
+void TestMainWindow::standardDialogsSpeakGerman()
+{
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Sicherheitsabfrage"), QStringLiteral("Wirklich?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+    QCOMPARE(question.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+
+    // The file dialogs the program shares between its screens.
+    MainWindowHarness h;
+    QVERIFY(h.start());
+    for (QFileDialog *dialog : {h.window().openDialog(), h.window().saveDialog()}) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        QStringList captions;
+        for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            captions.append(button->text());
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            captions.append(label->text());
+        QVERIFY2(captions.contains(QStringLiteral("Abbrechen")), qPrintable(captions.join(u'|')));
+        QVERIFY2(captions.contains(QStringLiteral("Datei&name:")), qPrintable(captions.join(u'|')));
+    }
 }
 
 int main(int argc, char *argv[])

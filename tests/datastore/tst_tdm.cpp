@@ -20,7 +20,8 @@ private slots:
     void createsDatabaseAndOpensAllCursors();
     void updateDbStampsOnlyADifferentVersion_data();
     void updateDbStampsOnlyADifferentVersion();
-    void missingSettingsRowFailsTheStamp();
+    void failedStampNamesItsCause_data();
+    void failedStampNamesItsCause();
     void foreignFileIsReportedAndCursorsStayClosed();
     void readFieldValueFallsBackToDefaults();
     void lookupFieldValueDoesNotMove();
@@ -106,14 +107,30 @@ void TestTdm::updateDbStampsOnlyADifferentVersion()
     QCOMPARE(m_dm->db.scalar(QStringLiteral("SELECT DBVersion FROM tblSettings")).toString(), ProgramVersion());
 }
 
-void TestTdm::missingSettingsRowFailsTheStamp()
+void TestTdm::failedStampNamesItsCause_data()
 {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("no settings row") << QStringLiteral("DELETE FROM tblSettings")
+                                     << QStringLiteral("Fehler bei UpdateDB: Die Datenbank enthält keine "
+                                                       "Einstellungen (Tabelle tblSettings ist leer).");
+    QTest::addRow("settings row refused by the engine")
+        << QStringLiteral("CREATE TRIGGER schreibschutz BEFORE UPDATE ON tblSettings "
+                          "BEGIN SELECT RAISE(ABORT, 'Einstellungen sind schreibgeschützt'); END")
+        << QStringLiteral("Fehler bei UpdateDB: Der Datensatz kann nicht gespeichert werden: "
+                          "Einstellungen sind schreibgeschützt");
+}
+
+void TestTdm::failedStampNamesItsCause()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
     QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::Opened);
-    m_dm->ExecSql(QStringLiteral("DELETE FROM tblSettings"));
+    m_dm->ExecSql(QStringLiteral("UPDATE tblSettings SET DBVersion = '1.0.0.0'"));
+    m_dm->ExecSql(damage);
     m_dm = std::make_unique<Tdm>(false);
     QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::UpdateFailed);
-    QCOMPARE(m_dialogs->service().texts(ScriptedDialogService::Kind::Message),
-             QStringList{QStringLiteral("Fehler bei UpdateDB")});
+    QCOMPARE(m_dialogs->service().texts(ScriptedDialogService::Kind::Message), QStringList{message});
 }
 
 void TestTdm::foreignFileIsReportedAndCursorsStayClosed()

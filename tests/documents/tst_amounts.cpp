@@ -1,4 +1,4 @@
-#include "ScriptedDialogService.h"
+#include "DataStoreFixture.h"
 #include "documents/DocumentRecalculation.h"
 #include "TestSandbox.h"
 #include "datastore/DatabaseError.h"
@@ -59,28 +59,23 @@ private:
     QVariant stored(const QString &sql, const QVariantList &values = {}) const;
     QVariant storedDocumentField(int id, const QString &field) const;
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<ScriptedDialogScope> m_dialogs;
-    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<DataStoreFixture> m_fixture;
+    Tdm *m_dm = nullptr;
 };
 
 void TestAmounts::init()
 {
-    m_sandbox = std::make_unique<TestSandbox>();
-    m_dialogs = std::make_unique<ScriptedDialogScope>();
-    SetLocationOverridesForTesting(m_sandbox->folder(u"programm"_s) + u'/', QString());
-    m_dm = std::make_unique<Tdm>(false);
-    QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::Opened);
+    m_fixture = std::make_unique<DataStoreFixture>();
+    QVERIFY(m_fixture->isOpen());
+    m_dm = &m_fixture->dm();
     // The default rate is whatever row 3 holds, not a fixed 19 %.
     m_dm->ExecSql(u"UPDATE tblUSt SET UStSatz = 16 WHERE IDUST = 3"_s);
 }
 
 void TestAmounts::cleanup()
 {
-    m_dm.reset();
-    ClearLocationOverridesForTesting();
-    m_dialogs.reset();
-    m_sandbox.reset();
+    m_dm = nullptr;
+    m_fixture.reset();
 }
 
 int TestAmounts::addDocument(const QVariantMap &fields, const QList<QVariantList> &lines)
@@ -266,7 +261,7 @@ void TestAmounts::recalcLine()
                                 {u"VorgangsUStInfo"_s, u"vorher"_s},
                                 {u"VorgangsIDStatus"_s, 1}},
                                {{menge, ep, satz}});
-    QSignalSpy recalculated(m_dm.get(), &Tdm::vorgangRecalculated);
+    QSignalSpy recalculated(m_dm, &Tdm::vorgangRecalculated);
     RecalcVorgang(*m_dm, id);
 
     QCOMPARE(recalculated.count(), 1);
@@ -372,7 +367,7 @@ void TestAmounts::recalcWorksOnTheDocumentItIsGiven()
     QCOMPARE(m_dm->tblVorgang.value(u"IDVorgang"_s).toInt(), id);
 
     // A document that does not exist changes nothing.
-    QSignalSpy recalculated(m_dm.get(), &Tdm::vorgangRecalculated);
+    QSignalSpy recalculated(m_dm, &Tdm::vorgangRecalculated);
     RecalcVorgang(*m_dm, id + 100);
     QCOMPARE(recalculated.count(), 0);
     QCOMPARE(storedDocumentField(id, u"VorgangsBrutto"_s).toDouble(), 238.0);

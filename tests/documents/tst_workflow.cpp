@@ -1,4 +1,4 @@
-#include "ScriptedDialogService.h"
+#include "DataStoreFixture.h"
 #include "documents/DocumentCounter.h"
 #include "TestSandbox.h"
 #include "datastore/DatabaseError.h"
@@ -40,9 +40,8 @@ private:
     void openOn(int id);
     QVariant field(int id, const QString &name);
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<ScriptedDialogScope> m_dialogs;
-    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<DataStoreFixture> m_fixture;
+    Tdm *m_dm = nullptr;
     std::unique_ptr<DocumentWorkflow> m_workflow;
     QList<int> m_chooserAnswers;
     QList<int> m_chooserAsked;
@@ -50,11 +49,9 @@ private:
 
 void TestWorkflow::init()
 {
-    m_sandbox = std::make_unique<TestSandbox>();
-    m_dialogs = std::make_unique<ScriptedDialogScope>();
-    SetLocationOverridesForTesting(m_sandbox->folder(QStringLiteral("programm")) + u'/', QString());
-    m_dm = std::make_unique<Tdm>(false);
-    QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::Opened);
+    m_fixture = std::make_unique<DataStoreFixture>();
+    QVERIFY(m_fixture->isOpen());
+    m_dm = &m_fixture->dm();
     // The documents below were numbered in 2009; today is in 2010.
     m_dm->today = [] {
         return QDate(2010, 3, 15);
@@ -72,10 +69,8 @@ void TestWorkflow::init()
 void TestWorkflow::cleanup()
 {
     m_workflow.reset();
-    m_dm.reset();
-    ClearLocationOverridesForTesting();
-    m_dialogs.reset();
-    m_sandbox.reset();
+    m_dm = nullptr;
+    m_fixture.reset();
 }
 
 int TestWorkflow::addDocument(int type, int status, const QString &number, const QString &date)
@@ -188,7 +183,7 @@ void TestWorkflow::bookedAndDoneDocumentsAreLocked()
     openOn(id);
     m_workflow->EditVorgang();
     QCOMPARE(m_dm->tblVorgang.state(), editable ? Dataset::State::Edit : Dataset::State::Browse);
-    const QStringList messages = m_dialogs->service().texts(ScriptedDialogService::Kind::Message);
+    const QStringList messages = m_fixture->dialogs().texts(ScriptedDialogService::Kind::Message);
     QCOMPARE(messages, editable
                            ? QStringList{}
                            : QStringList{QStringLiteral("Der aktuelle Vorgang kann nicht mehr bearbeitet werden.")});
@@ -231,10 +226,10 @@ void TestWorkflow::deleteAsksOnceOrTwice()
     m_dm->ExecSql(QStringLiteral("INSERT INTO tblZahlung (IDVorgang, Zahlungsbetrag) VALUES (?, 50)"), {id});
     openOn(id);
     for (int answer : answers)
-        m_dialogs->service().queueAnswer(answer);
+        m_fixture->dialogs().queueAnswer(answer);
     m_workflow->DeleteVorgang();
-    QCOMPARE(m_dialogs->service().texts(ScriptedDialogService::Kind::Ask), questions);
-    for (const ScriptedDialogService::Call &call : m_dialogs->service().calls()) {
+    QCOMPARE(m_fixture->dialogs().texts(ScriptedDialogService::Kind::Ask), questions);
+    for (const ScriptedDialogService::Call &call : m_fixture->dialogs().calls()) {
         QCOMPARE(call.caption, QStringLiteral("Sicherheitsabfrage"));
         QCOMPARE(call.buttons, int(AskYesNoDefaultNo));
     }
@@ -271,12 +266,12 @@ void TestWorkflow::bookAndUnbook()
     const int id = addDocument(4, status, QStringLiteral("RE-2009-0001"));
     m_dm->ExecSql(QStringLiteral("INSERT INTO tblZahlung (IDVorgang, Zahlungsbetrag) VALUES (?, 10)"), {id});
     openOn(id);
-    m_dialogs->service().queueAnswer(AnswerYes);
+    m_fixture->dialogs().queueAnswer(AnswerYes);
     if (book)
         m_workflow->BookVorgang();
     else
         m_workflow->UnbookVorgang();
-    QCOMPARE(m_dialogs->service().texts(ScriptedDialogService::Kind::Ask),
+    QCOMPARE(m_fixture->dialogs().texts(ScriptedDialogService::Kind::Ask),
              question.isEmpty() ? QStringList{} : QStringList{question});
     QCOMPARE(field(id, QStringLiteral("VorgangsIDStatus")).toInt(), expected);
     const QString name = expected == 0   ? QString()
@@ -347,7 +342,7 @@ void TestWorkflow::carryForward()
     m_workflow->CarryForwardVorgang();
 
     QCOMPARE(m_chooserAsked, target >= 0 ? QList<int>{type} : QList<int>{});
-    QCOMPARE(m_dialogs->service().texts(ScriptedDialogService::Kind::Message),
+    QCOMPARE(m_fixture->dialogs().texts(ScriptedDialogService::Kind::Message),
              message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(StoredDocumentCounter(m_dm->db), counter); // carrying forward draws no number
     if (newNumber.isEmpty()) {
@@ -396,11 +391,11 @@ void TestWorkflow::copyOfADoneDocument()
     const int id = addDocument(2, 2, QStringLiteral("AU-2009-0007"), QStringLiteral("2009-05-04"));
     WriteDocumentCounter(m_dm->db, 41);
     openOn(id);
-    m_dialogs->service().queueAnswer(AnswerYes);
+    m_fixture->dialogs().queueAnswer(AnswerYes);
     m_chooserAnswers.append(1); // every type may be chosen for a copy
     m_workflow->CarryForwardVorgang();
     QCOMPARE(
-        m_dialogs->service().texts(ScriptedDialogService::Kind::Ask),
+        m_fixture->dialogs().texts(ScriptedDialogService::Kind::Ask),
         QStringList{QStringLiteral("Der aktuelle Vorgang ist bereits erledigt. Soll der Vorgang kopiert werden?")});
     QCOMPARE(m_chooserAsked, QList<int>{0});
     QCOMPARE(field(id, QStringLiteral("VorgangsIDStatus")).toInt(), 2); // the source stays done
@@ -413,7 +408,7 @@ void TestWorkflow::copyOfADoneDocument()
     // Answering No to the copy question changes nothing.
     openOn(id);
     const QStringList before = snapshot();
-    m_dialogs->service().queueAnswer(AnswerNo);
+    m_fixture->dialogs().queueAnswer(AnswerNo);
     m_workflow->CarryForwardVorgang();
     QCOMPARE(snapshot(), before);
 }

@@ -1,4 +1,4 @@
-#include "ScriptedDialogService.h"
+#include "DataStoreFixture.h"
 #include "masterdata/PostanschriftUpdate.h"
 #include "TestSandbox.h"
 #include "datastore/Tdm.h"
@@ -27,26 +27,21 @@ private slots:
     void emptyCursorGetsNoRow();
 
 private:
-    std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<ScriptedDialogScope> m_dialogs;
-    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<DataStoreFixture> m_fixture;
+    Tdm *m_dm = nullptr;
 };
 
 void TestPostalAddress::init()
 {
-    m_sandbox = std::make_unique<TestSandbox>();
-    m_dialogs = std::make_unique<ScriptedDialogScope>();
-    SetLocationOverridesForTesting(m_sandbox->folder(u"programm"_s) + u'/', QString());
-    m_dm = std::make_unique<Tdm>(false);
-    QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::Opened);
+    m_fixture = std::make_unique<DataStoreFixture>();
+    QVERIFY(m_fixture->isOpen());
+    m_dm = &m_fixture->dm();
 }
 
 void TestPostalAddress::cleanup()
 {
-    m_dm.reset();
-    ClearLocationOverridesForTesting();
-    m_dialogs.reset();
-    m_sandbox.reset();
+    m_dm = nullptr;
+    m_fixture.reset();
 }
 
 void TestPostalAddress::text_data()

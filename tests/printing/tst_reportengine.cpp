@@ -119,6 +119,8 @@ void TestReportEngine::openAmountOfTheCurrentOpenItem()
     QCOMPARE(ReportVariables::value(m_fx->dm(), ReportVariables::OffenerBetrag),
              u"Noch offener Restbetrag:   1.234,50"_s);
     QCOMPARE(ReportVariables::formatAmountField(12345678.9), u"12.345.678,90"_s);
+    // A settled invoice's remainder of binary noise is no negative zero.
+    QCOMPARE(ReportVariables::formatAmountField(663.13 - 397.88 - 265.25), u"      0,00"_s);
     const QString text = render(u"<pre>{{frfOffenerBetrag}}</pre>"_s);
     QVERIFY2(text.contains(u"Noch offener Restbetrag:   1.234,50"_s), qPrintable(text));
 }
