@@ -43,10 +43,12 @@ bool DatabaseMaintenance::storePendingEdits()
     return true;
 }
 
-bool DatabaseMaintenance::compactClosedFile(QString *error)
+bool DatabaseMaintenance::onClosedFile(const QString &text,
+                                       const std::function<bool(MaintenanceConnection &, QString *)> &work,
+                                       QString *error)
 {
     if (m_progress)
-        m_progress->start(QStringLiteral("Die Datenbank wird komprimiert …"), false);
+        m_progress->start(text, false);
     const auto done = qScopeGuard([this] {
         if (m_progress)
             m_progress->finish();
@@ -56,7 +58,17 @@ bool DatabaseMaintenance::compactClosedFile(QString *error)
         return false;
     if (m_progress)
         connection.setProgressHandler([this] { m_progress->advance(0, 0); });
-    return connection.exec(QStringLiteral("VACUUM"), error);
+    return work(connection, error);
+}
+
+bool DatabaseMaintenance::compactClosedFile(QString *error)
+{
+    return onClosedFile(
+        QStringLiteral("Die Datenbank wird komprimiert …"),
+        [](MaintenanceConnection &connection, QString *failure) {
+            return connection.exec(QStringLiteral("VACUUM"), failure);
+        },
+        error);
 }
 
 bool DatabaseMaintenance::CompactDataFile()
@@ -136,23 +148,17 @@ bool DatabaseMaintenance::DeleteAllDocuments()
 
 bool DatabaseMaintenance::deleteDocumentsInClosedFile(QString *error)
 {
-    if (m_progress)
-        m_progress->start(QStringLiteral("Alle Vorgänge und Zahlungen werden gelöscht …"), false);
-    const auto done = qScopeGuard([this] {
-        if (m_progress)
-            m_progress->finish();
-    });
-    MaintenanceConnection connection;
-    if (!connection.open(m_dm.databasePath(), false, false, error))
-        return false;
-    if (m_progress)
-        connection.setProgressHandler([this] { m_progress->advance(0, 0); });
-    // All three or none.
-    if (connection.exec(QStringLiteral("BEGIN IMMEDIATE; DELETE FROM tblVorgangsArtikel; DELETE FROM tblZahlung; "
-                                       "DELETE FROM tblVorgang; COMMIT;"),
-                        error))
-        return true;
-    QString ignored;
-    connection.exec(QStringLiteral("ROLLBACK"), &ignored);
-    return false;
+    return onClosedFile(
+        QStringLiteral("Alle Vorgänge und Zahlungen werden gelöscht …"),
+        [](MaintenanceConnection &connection, QString *failure) {
+            // All three or none.
+            if (connection.exec(QStringLiteral("BEGIN IMMEDIATE; DELETE FROM tblVorgangsArtikel; DELETE FROM "
+                                               "tblZahlung; DELETE FROM tblVorgang; COMMIT;"),
+                                failure))
+                return true;
+            QString ignored;
+            connection.exec(QStringLiteral("ROLLBACK"), &ignored);
+            return false;
+        },
+        error);
 }

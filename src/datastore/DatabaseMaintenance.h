@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
+class MaintenanceConnection;
 class MaintenanceProgress;
 class Tdm;
 
@@ -31,6 +33,10 @@ public:
     static QString ProposedBackupName(const QDate &day);
 
 private:
+    // Runs work on a connection of its own to the file, whose cursors the caller closed, while the
+    // progress window shows text.
+    bool onClosedFile(const QString &text, const std::function<bool(MaintenanceConnection &, QString *)> &work,
+                      QString *error);
     // Compacts the file with the cursors already closed; false with the engine's text.
     bool compactClosedFile(QString *error);
     // Deletes the documents, line items and payments in one transaction with the cursors closed.

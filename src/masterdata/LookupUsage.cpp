@@ -30,6 +30,16 @@ QString message(const QString &what, const QStringList &uses)
            QStringLiteral(") und kann nicht gelöscht werden.");
 }
 
+// Line items keep a unit's text or a rate itself: they still find it while another row of the list
+// holds the same one.
+qint64 lineItemUses(Database &db, const QString &othersSql, const QString &lineItemsSql, const QVariant &value,
+                    qint64 key)
+{
+    if (value.isNull() || value.toString().isEmpty() || count(db, othersSql, {value, key}) > 0)
+        return 0;
+    return count(db, lineItemsSql, {value});
+}
+
 QString quoted(const QString &text)
 {
     return QStringLiteral("„") + text + QStringLiteral("“");
@@ -41,12 +51,10 @@ QString einheitBlocker(Database &db, qint64 key)
     QStringList uses;
     addUse(uses, count(db, QStringLiteral("SELECT count(*) FROM tblArtikel WHERE IDEinheit = ?"), {key}),
            QStringLiteral("Artikel"), QStringLiteral("Artikel"));
-    // Line items keep the unit's text; another row of the same text still offers it to them.
-    if (!name.isNull() && !name.toString().isEmpty() &&
-        count(db, QStringLiteral("SELECT count(*) FROM tblEinheit WHERE Einheit = ? AND IDEinheit <> ?"),
-              {name, key}) == 0)
-        addUse(uses, count(db, QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtEinh = ?"), {name}),
-               QStringLiteral("Vorgangsartikel"), QStringLiteral("Vorgangsartikel"));
+    addUse(uses,
+           lineItemUses(db, QStringLiteral("SELECT count(*) FROM tblEinheit WHERE Einheit = ? AND IDEinheit <> ?"),
+                        QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtEinh = ?"), name, key),
+           QStringLiteral("Vorgangsartikel"), QStringLiteral("Vorgangsartikel"));
     return message(QStringLiteral("Die Einheit ") + quoted(name.toString()), uses);
 }
 
@@ -65,14 +73,11 @@ QString ustBlocker(Database &db, qint64 key)
     QStringList uses;
     addUse(uses, count(db, QStringLiteral("SELECT count(*) FROM tblArtikel WHERE IDUst = ?"), {key}),
            QStringLiteral("Artikel"), QStringLiteral("Artikel"));
-    // Line items keep the rate itself; another row of the same rate still offers it to them.
-    if (!rate.isNull() &&
-        count(db, QStringLiteral("SELECT count(*) FROM tblUSt WHERE abs(UStSatz - ?) < 1e-9 AND IDUST <> ?"),
-              {rate.toDouble(), key}) == 0)
-        addUse(uses,
-               count(db, QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE abs(ArtUstSatz - ?) < 1e-9"),
-                     {rate.toDouble()}),
-               QStringLiteral("Vorgangsartikel"), QStringLiteral("Vorgangsartikel"));
+    addUse(uses,
+           lineItemUses(db, QStringLiteral("SELECT count(*) FROM tblUSt WHERE abs(UStSatz - ?) < 1e-9 AND IDUST <> ?"),
+                        QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE abs(ArtUstSatz - ?) < 1e-9"),
+                        rate, key),
+           QStringLiteral("Vorgangsartikel"), QStringLiteral("Vorgangsartikel"));
     const QString shown = rate.isNull() ? QString() : QLocale().toString(rate.toDouble(), 'f', 2);
     return message(QStringLiteral("Der Umsatzsteuersatz ") + quoted(shown), uses);
 }

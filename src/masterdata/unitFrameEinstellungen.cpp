@@ -103,6 +103,7 @@ QGroupBox *TframeEinstellungen::createLookupGroup(const QString &objectName, con
     auto *grid = new DbGrid(&table, columns, group);
     grid->setObjectName(gridName);
     grid->enableCellEditing();
+    grid->horizontalHeader()->setStretchLastSection(true);
     fitHeight(grid, ListRows);
     fitWidth(grid);
 

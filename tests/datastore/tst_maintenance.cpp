@@ -1,5 +1,4 @@
-#include "ScriptedDialogService.h"
-#include "TestSandbox.h"
+#include "DataStoreFixture.h"
 #include "datastore/DatabaseBackup.h"
 #include "datastore/DatabaseMaintenance.h"
 #include "datastore/MaintenanceProgress.h"
@@ -88,34 +87,29 @@ private slots:
 
 private:
     void fill();
-    QString dataFile(const QString &name) const { return m_sandbox->dataDir() + u'/' + name; }
+    QString dataFile(const QString &name) const { return m_fx->sandbox().dataDir() + u'/' + name; }
     QStringList filesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files); }
     qint64 count(const QString &table)
     {
         return m_dm->db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
     }
 
-    std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<ScriptedDialogScope> m_dialogs;
-    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<DataStoreFixture> m_fx;
+    Tdm *m_dm = nullptr;
 };
 
 void TestMaintenance::init()
 {
-    m_sandbox = std::make_unique<TestSandbox>();
-    m_dialogs = std::make_unique<ScriptedDialogScope>();
-    SetLocationOverridesForTesting(m_sandbox->folder(QStringLiteral("programm")) + u'/', QString());
-    m_dm = std::make_unique<Tdm>(false);
-    QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::Opened);
+    m_fx = std::make_unique<DataStoreFixture>();
+    QVERIFY(m_fx->isOpen());
+    m_dm = &m_fx->dm();
     fill();
 }
 
 void TestMaintenance::cleanup()
 {
-    m_dm.reset();
-    ClearLocationOverridesForTesting();
-    m_dialogs.reset();
-    m_sandbox.reset();
+    m_dm = nullptr;
+    m_fx.reset();
 }
 
 void TestMaintenance::fill()
@@ -145,14 +139,15 @@ void TestMaintenance::backupIsACheckedCopyOfWhatIsStored()
     // A customer being edited is not stored yet: the copy holds what the file holds, and the edit stays.
     m_dm->tblKunden.first();
     m_dm->tblKunden.setValue(QStringLiteral("Firma"), QStringLiteral("Noch nicht gespeichert"));
-    const QString target = m_sandbox->folder(QStringLiteral("sicherung")) + QStringLiteral("/Belvaro_2024-03-15.db");
+    const QString target =
+        m_fx->sandbox().folder(QStringLiteral("sicherung")) + QStringLiteral("/Belvaro_2024-03-15.db");
     QString error;
     QCOMPARE(DatabaseBackup::Write(m_dm->databasePath(), target, nullptr, &error), DatabaseBackup::Result::Written);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(m_dm->tblKunden.state(), Dataset::State::Edit);
     QCOMPARE(m_dm->tblKunden.value(QStringLiteral("Firma")).toString(), QStringLiteral("Noch nicht gespeichert"));
     // Only the copy is in the folder: no temporary file or journal beside it.
-    QCOMPARE(filesIn(m_sandbox->folder(QStringLiteral("sicherung"))),
+    QCOMPARE(filesIn(m_fx->sandbox().folder(QStringLiteral("sicherung"))),
              QStringList{QStringLiteral("Belvaro_2024-03-15.db")});
 
     // The copy opens as a database of the program, by itself, with the same rows.
@@ -174,7 +169,7 @@ void TestMaintenance::backupWhileAnotherProgramWrites()
     OtherProgram other(m_dm->databasePath());
     QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
     QVERIFY(other.exec(QStringLiteral("INSERT INTO tblKunden (Firma) VALUES ('Halb geschrieben')")));
-    const QString target = m_sandbox->folder(QStringLiteral("sicherung")) + QStringLiteral("/kopie.db");
+    const QString target = m_fx->sandbox().folder(QStringLiteral("sicherung")) + QStringLiteral("/kopie.db");
     QString error;
     QCOMPARE(DatabaseBackup::Write(m_dm->databasePath(), target, nullptr, &error), DatabaseBackup::Result::Written);
     QVERIFY(other.exec(QStringLiteral("COMMIT")));
@@ -184,7 +179,7 @@ void TestMaintenance::backupWhileAnotherProgramWrites()
 
 void TestMaintenance::backupReplacesAnOlderCopyOnlyWhenComplete()
 {
-    const QString target = m_sandbox->writeFile(QStringLiteral("sicherung/Belvaro.db"), "ältere Kopie");
+    const QString target = m_fx->sandbox().writeFile(QStringLiteral("sicherung/Belvaro.db"), "ältere Kopie");
     // A copy that cannot be made leaves the older file as it was.
     QString error;
     QCOMPARE(DatabaseBackup::Write(dataFile(QStringLiteral("fehlt.db")), target, nullptr, &error),
@@ -197,7 +192,7 @@ void TestMaintenance::backupReplacesAnOlderCopyOnlyWhenComplete()
     QCOMPARE(DatabaseBackup::Write(m_dm->databasePath(), target, nullptr, &error), DatabaseBackup::Result::Written);
     OtherProgram copy(target, QStringLiteral("copy"));
     QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM tblArtikel")).toInt(), 3);
-    QCOMPARE(filesIn(m_sandbox->folder(QStringLiteral("sicherung"))), QStringList{QStringLiteral("Belvaro.db")});
+    QCOMPARE(filesIn(m_fx->sandbox().folder(QStringLiteral("sicherung"))), QStringList{QStringLiteral("Belvaro.db")});
 }
 
 void TestMaintenance::backupRefusals_data()
@@ -222,15 +217,15 @@ void TestMaintenance::backupRefusals()
     const auto resolve = [this](const QString &path) -> QString {
         if (path.startsWith(u"data:"))
             return dataFile(path.mid(5));
-        m_sandbox->folder(QStringLiteral("sicherung"));
-        return m_sandbox->path() + u'/' + path;
+        m_fx->sandbox().folder(QStringLiteral("sicherung"));
+        return m_fx->sandbox().path() + u'/' + path;
     };
     const QString from = source.isEmpty() ? m_dm->databasePath() : resolve(source);
     const qint64 sizeBefore = QFileInfo(m_dm->databasePath()).size();
     QString error;
     QCOMPARE(DatabaseBackup::Write(from, resolve(target), nullptr, &error), DatabaseBackup::Result::Failed);
     QVERIFY2(error.contains(message), qPrintable(error));
-    QVERIFY(filesIn(m_sandbox->folder(QStringLiteral("sicherung"))).isEmpty());
+    QVERIFY(filesIn(m_fx->sandbox().folder(QStringLiteral("sicherung"))).isEmpty());
     QCOMPARE(QFileInfo(m_dm->databasePath()).size(), sizeBefore);
     QCOMPARE(count(QStringLiteral("tblKunden")), 3);
 }
@@ -249,7 +244,7 @@ void TestMaintenance::damagedDatabaseFailsTheCheck()
         QVERIFY(file.seek(qint64(page - 1) * pageSize));
         QVERIFY(file.write(QByteArray(64, '\x7f')) == 64);
     }
-    const QString folder = m_sandbox->folder(QStringLiteral("sicherung"));
+    const QString folder = m_fx->sandbox().folder(QStringLiteral("sicherung"));
     QString error;
     QCOMPARE(DatabaseBackup::Write(path, folder + QStringLiteral("/kopie.db"), nullptr, &error),
              DatabaseBackup::Result::Failed);
@@ -264,7 +259,7 @@ void TestMaintenance::cancelledBackupLeavesNothing()
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
                        "INSERT INTO tblArtikel (Artikelbeschreibung) SELECT printf('%.2000c', 'x') FROM n"));
     CancellingProgress progress(1);
-    const QString folder = m_sandbox->folder(QStringLiteral("sicherung"));
+    const QString folder = m_fx->sandbox().folder(QStringLiteral("sicherung"));
     QString error;
     QCOMPARE(DatabaseBackup::Write(m_dm->databasePath(), folder + QStringLiteral("/kopie.db"), &progress, &error),
              DatabaseBackup::Result::Cancelled);
@@ -277,7 +272,7 @@ void TestMaintenance::backupDialogAsOffered()
     m_dm->today = [] {
         return QDate(2024, 3, 15);
     };
-    ScriptedDialogService &dialogs = m_dialogs->service();
+    ScriptedDialogService &dialogs = m_fx->dialogs();
     // Cancelled: nothing is written.
     DatabaseMaintenance maintenance(*m_dm);
     QCOMPARE(maintenance.BackupDatabase(), QString());
@@ -290,7 +285,8 @@ void TestMaintenance::backupDialogAsOffered()
     QCOMPARE(QDir(GetDataFolder()).entryList({QStringLiteral("*.db")}, QDir::Files),
              QStringList{QStringLiteral("Belvaro.db")});
     // Chosen: the copy's full name comes back.
-    const QString target = m_sandbox->folder(QStringLiteral("sicherung")) + QStringLiteral("/Belvaro_2024-03-15.db");
+    const QString target =
+        m_fx->sandbox().folder(QStringLiteral("sicherung")) + QStringLiteral("/Belvaro_2024-03-15.db");
     dialogs.queueFile(target);
     QCOMPARE(maintenance.BackupDatabase(), target);
     QVERIFY(QFileInfo(target).isFile());
@@ -308,7 +304,7 @@ void TestMaintenance::compactionStoresPendingEditsAndReopens()
     m_dm->tblKunden.last();
 
     QVERIFY(DatabaseMaintenance(*m_dm).CompactDataFile());
-    QVERIFY(m_dialogs->service().calls().isEmpty());
+    QVERIFY(m_fx->dialogs().calls().isEmpty());
     QVERIFY(QFileInfo(m_dm->databasePath()).size() < before / 2);
     QCOMPARE(m_dm->db.scalar(QStringLiteral("SELECT UStFreiEUInfotext FROM tblSettings")).toString(),
              QStringLiteral("Neuer Hinweis"));
@@ -331,7 +327,7 @@ void TestMaintenance::deleteAllAsksThreeTimes()
 {
     QFETCH(QList<int>, answers);
     QFETCH(bool, deleted);
-    ScriptedDialogService &dialogs = m_dialogs->service();
+    ScriptedDialogService &dialogs = m_fx->dialogs();
     for (int answer : answers)
         dialogs.queueAnswer(answer);
     QCOMPARE(DatabaseMaintenance(*m_dm).DeleteAllDocuments(), deleted);

@@ -1,5 +1,4 @@
-#include "ScriptedDialogService.h"
-#include "TestSandbox.h"
+#include "DataStoreFixture.h"
 #include "datastore/Tdm.h"
 #include "masterdata/LookupUsage.h"
 #include "masterdata/TemplateChoice.h"
@@ -30,26 +29,21 @@ private slots:
     void chosenTemplateIsStoredInTheType();
 
 private:
-    std::unique_ptr<TestSandbox> m_sandbox;
-    std::unique_ptr<ScriptedDialogScope> m_dialogs;
-    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<DataStoreFixture> m_fx;
+    Tdm *m_dm = nullptr;
 };
 
 void TestSettingsRules::init()
 {
-    m_sandbox = std::make_unique<TestSandbox>();
-    m_dialogs = std::make_unique<ScriptedDialogScope>();
-    SetLocationOverridesForTesting(m_sandbox->folder(QStringLiteral("programm")) + u'/', QString());
-    m_dm = std::make_unique<Tdm>(false);
-    QCOMPARE(m_dm->DataModuleCreate(), Tdm::CreateResult::Opened);
+    m_fx = std::make_unique<DataStoreFixture>();
+    QVERIFY(m_fx->isOpen());
+    m_dm = &m_fx->dm();
 }
 
 void TestSettingsRules::cleanup()
 {
-    m_dm.reset();
-    ClearLocationOverridesForTesting();
-    m_dialogs.reset();
-    m_sandbox.reset();
+    m_dm = nullptr;
+    m_fx.reset();
 }
 
 void TestSettingsRules::lookupRowInUse_data()
@@ -127,7 +121,7 @@ void TestSettingsRules::deleteAsksOkCancel()
     QFETCH(bool, deleted);
     if (used)
         m_dm->db.execute(QStringLiteral("INSERT INTO tblArtikel (IDEinheit) VALUES (1)"));
-    ScriptedDialogService &dialogs = m_dialogs->service();
+    ScriptedDialogService &dialogs = m_fx->dialogs();
     dialogs.queueAnswer(answer);
     Dataset &units = m_dm->tblEinheit;
     QVERIFY(units.locate(QStringLiteral("IDEinheit"), 1));
@@ -182,15 +176,15 @@ void TestSettingsRules::storedTemplateName()
 {
     QFETCH(QString, file);
     QFETCH(bool, bare);
-    const QString path = m_sandbox->writeFile(file, "<html></html>");
-    const QString dataDirectory = m_sandbox->folder(QStringLiteral("daten")) + u'/';
+    const QString path = m_fx->sandbox().writeFile(file, "<html></html>");
+    const QString dataDirectory = m_fx->sandbox().folder(QStringLiteral("daten")) + u'/';
     QCOMPARE(TemplateChoice::StoredTemplateName(path, dataDirectory), bare ? QStringLiteral("Rechnung.html") : path);
 }
 
 void TestSettingsRules::chosenTemplateIsStoredInTheType()
 {
     const QString dataDirectory = GetDataFolder();
-    ScriptedDialogService &dialogs = m_dialogs->service();
+    ScriptedDialogService &dialogs = m_fx->dialogs();
     Dataset &types = m_dm->tblVorgangsArt;
     QVERIFY(types.locate(QStringLiteral("IDVorgangsart"), 4));
     // Cancelled: the template stays.
@@ -200,13 +194,13 @@ void TestSettingsRules::chosenTemplateIsStoredInTheType()
     QCOMPARE(dialogs.fileRequests().constFirst().folder, dataDirectory);
     QCOMPARE(types.value(QStringLiteral("VorgangsartDruckvorlage")).toString(), QStringLiteral("Rechnung.html"));
 
-    dialogs.queueFile(m_sandbox->writeFile(QStringLiteral("vorlagen/Meine Rechnung.html"), "<html></html>"));
+    dialogs.queueFile(m_fx->sandbox().writeFile(QStringLiteral("vorlagen/Meine Rechnung.html"), "<html></html>"));
     QVERIFY(TemplateChoice::ChooseTemplateForType(*m_dm, dataDirectory));
     QCOMPARE(
         m_dm->db.scalar(QStringLiteral("SELECT VorgangsartDruckvorlage FROM tblVorgangsart WHERE IDVorgangsart = 4"))
             .toString(),
-        m_sandbox->path() + QStringLiteral("/vorlagen/Meine Rechnung.html"));
-    QCOMPARE(m_dm->TemplatePathForType(4), m_sandbox->path() + QStringLiteral("/vorlagen/Meine Rechnung.html"));
+        m_fx->sandbox().path() + QStringLiteral("/vorlagen/Meine Rechnung.html"));
+    QCOMPARE(m_dm->TemplatePathForType(4), m_fx->sandbox().path() + QStringLiteral("/vorlagen/Meine Rechnung.html"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsRules)
