@@ -9,6 +9,7 @@
 
 #include "datastore/DatabaseBackup.h"
 #include "datastore/DatabaseMaintenance.h"
+#include "datastore/MaintenanceProgress.h"
 #include "datastore/Tdm.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,21 @@ void shell(const QString &sqlite3, const QStringList &arguments)
         qFatal("sqlite3 failed: %s", process.readAllStandardError().constData());
 }
 
+// Notes when the backup turns from copying to checking, to tell the two apart.
+class PhaseClock final : public MaintenanceProgress
+{
+public:
+    void start(const QString &, bool cancellable) override
+    {
+        if (!cancellable)
+            checkBegan = timer.nsecsElapsed() / 1e9;
+    }
+    bool advance(qint64, qint64) override { return true; }
+    void finish() override {}
+    QElapsedTimer timer;
+    double checkBegan = 0;
+};
+
 // Who goes first changes from round to round, so that neither profits from what the other left in the caches.
 void inTurn(int round, const std::function<void()> &theirs, const std::function<void()> &ours)
 {
@@ -113,6 +129,7 @@ int main(int argc, char *argv[])
 
     std::vector<double> shellBackup;
     std::vector<double> ourBackup;
+    std::vector<double> ourCopyPhase; // the copy up to its check
     const QString shellCopy = work + QStringLiteral("shell-backup.db");
     const QString ourCopy = work + QStringLiteral("belvaro-backup.db");
     for (int round = 0; round < rounds; ++round) {
@@ -122,17 +139,23 @@ int main(int argc, char *argv[])
             shellBackup.push_back(seconds([&] { shell(sqlite3, {database, QStringLiteral(".backup ") + shellCopy}); }));
         };
         const auto ours = [&] {
+            PhaseClock phases;
+            phases.timer.start();
             ourBackup.push_back(seconds([&] {
                 QString error;
-                if (DatabaseBackup::Write(database, ourCopy, nullptr, &error) != DatabaseBackup::Result::Written)
+                if (DatabaseBackup::Write(database, ourCopy, &phases, &error) != DatabaseBackup::Result::Written)
                     qFatal("backup failed: %s", qPrintable(error));
             }));
+            ourCopyPhase.push_back(phases.checkBegan);
         };
         inTurn(round, theirs, ours);
     }
     removeDatabase(shellCopy);
     removeDatabase(ourCopy);
     report("backup", shellBackup, ourBackup);
+    out << "  of which the copy " << QString::number(median(ourCopyPhase), 'f', 3) << " s (ratio "
+        << QString::number(median(ourCopyPhase) / median(shellBackup), 'f', 2)
+        << "), the check and the flush to the disk the rest" << Qt::endl;
 
     // The shell compacts a copy of the same file; the program compacts its own.
     std::vector<double> shellVacuum;
