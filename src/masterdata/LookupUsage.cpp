@@ -45,54 +45,60 @@ QString quoted(const QString &text)
     return QStringLiteral("„") + text + QStringLiteral("“");
 }
 
-QString einheitBlocker(Database &db, qint64 key)
+// What uses the rows of one list: its value (the text or the rate), the rows that name it by key, and
+// the line items that keep the value itself (none for salutations).
+struct Rule
 {
-    const QVariant name = db.scalar(QStringLiteral("SELECT Einheit FROM tblEinheit WHERE IDEinheit = ?"), {key});
-    QStringList uses;
-    addUse(uses, count(db, QStringLiteral("SELECT count(*) FROM tblArtikel WHERE IDEinheit = ?"), {key}),
-           QStringLiteral("Artikel"), QStringLiteral("Artikel"));
-    addUse(uses,
-           lineItemUses(db, QStringLiteral("SELECT count(*) FROM tblEinheit WHERE Einheit = ? AND IDEinheit <> ?"),
-                        QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtEinh = ?"), name, key),
-           QStringLiteral("Vorgangsartikel"), QStringLiteral("Vorgangsartikel"));
-    return message(QStringLiteral("Die Einheit ") + quoted(name.toString()), uses);
+    LookupList list;
+    const char16_t *what;
+    const char16_t *valueSql;
+    const char16_t *byKeySql;
+    const char16_t *byKeyOne;
+    const char16_t *byKeyMany;
+    const char16_t *sameValueSql;
+    const char16_t *lineItemsSql;
+};
+
+const Rule Rules[] = {
+    {LookupList::Einheit, u"Die Einheit ", u"SELECT Einheit FROM tblEinheit WHERE IDEinheit = ?",
+     u"SELECT count(*) FROM tblArtikel WHERE IDEinheit = ?", u"Artikel", u"Artikel",
+     u"SELECT count(*) FROM tblEinheit WHERE Einheit = ? AND IDEinheit <> ?",
+     u"SELECT count(*) FROM tblVorgangsArtikel WHERE ArtEinh = ?"},
+    {LookupList::Anrede, u"Die Anrede ", u"SELECT Anrede FROM tblAnrede WHERE IDAnrede = ?",
+     u"SELECT count(*) FROM tblKunden WHERE IDAnrede = ?", u"Kunde", u"Kunden", nullptr, nullptr},
+    {LookupList::USt, u"Der Umsatzsteuersatz ", u"SELECT UStSatz FROM tblUSt WHERE IDUST = ?",
+     u"SELECT count(*) FROM tblArtikel WHERE IDUst = ?", u"Artikel", u"Artikel",
+     u"SELECT count(*) FROM tblUSt WHERE abs(UStSatz - ?) < 1e-9 AND IDUST <> ?",
+     u"SELECT count(*) FROM tblVorgangsArtikel WHERE abs(ArtUstSatz - ?) < 1e-9"},
+};
+
+QString s(const char16_t *text)
+{
+    return QString::fromUtf16(text);
 }
 
-QString anredeBlocker(Database &db, qint64 key)
+// A rate as the lists show it, a text as it is.
+QString shown(const QVariant &value)
 {
-    const QVariant name = db.scalar(QStringLiteral("SELECT Anrede FROM tblAnrede WHERE IDAnrede = ?"), {key});
-    QStringList uses;
-    addUse(uses, count(db, QStringLiteral("SELECT count(*) FROM tblKunden WHERE IDAnrede = ?"), {key}),
-           QStringLiteral("Kunde"), QStringLiteral("Kunden"));
-    return message(QStringLiteral("Die Anrede ") + quoted(name.toString()), uses);
-}
-
-QString ustBlocker(Database &db, qint64 key)
-{
-    const QVariant rate = db.scalar(QStringLiteral("SELECT UStSatz FROM tblUSt WHERE IDUST = ?"), {key});
-    QStringList uses;
-    addUse(uses, count(db, QStringLiteral("SELECT count(*) FROM tblArtikel WHERE IDUst = ?"), {key}),
-           QStringLiteral("Artikel"), QStringLiteral("Artikel"));
-    addUse(uses,
-           lineItemUses(db, QStringLiteral("SELECT count(*) FROM tblUSt WHERE abs(UStSatz - ?) < 1e-9 AND IDUST <> ?"),
-                        QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE abs(ArtUstSatz - ?) < 1e-9"),
-                        rate, key),
-           QStringLiteral("Vorgangsartikel"), QStringLiteral("Vorgangsartikel"));
-    const QString shown = rate.isNull() ? QString() : QLocale().toString(rate.toDouble(), 'f', 2);
-    return message(QStringLiteral("Der Umsatzsteuersatz ") + quoted(shown), uses);
+    if (value.typeId() == QMetaType::Double)
+        return QLocale().toString(value.toDouble(), 'f', 2);
+    return value.toString();
 }
 
 } // namespace
 
 QString Blocker(Database &db, LookupList list, qint64 key)
 {
-    switch (list) {
-    case LookupList::Einheit:
-        return einheitBlocker(db, key);
-    case LookupList::Anrede:
-        return anredeBlocker(db, key);
-    case LookupList::USt:
-        return ustBlocker(db, key);
+    for (const Rule &rule : Rules) {
+        if (rule.list != list)
+            continue;
+        const QVariant value = db.scalar(s(rule.valueSql), {key});
+        QStringList uses;
+        addUse(uses, count(db, s(rule.byKeySql), {key}), s(rule.byKeyOne), s(rule.byKeyMany));
+        if (rule.lineItemsSql)
+            addUse(uses, lineItemUses(db, s(rule.sameValueSql), s(rule.lineItemsSql), value, key),
+                   QStringLiteral("Vorgangsartikel"), QStringLiteral("Vorgangsartikel"));
+        return message(s(rule.what) + quoted(shown(value)), uses);
     }
     return {};
 }
