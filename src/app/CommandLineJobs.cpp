@@ -1,5 +1,6 @@
 #include "CommandLineJobs.h"
 
+#include "datastore/BackupJob.h"
 #include "datastore/Tdm.h"
 #include "imports/CustomerImportJob.h"
 #include "printing/ExportPdfJob.h"
@@ -51,6 +52,10 @@ const Job Jobs[] = {
     {"--import-customers", 1, "belvaro --import-customers DATEI",
      [](Tdm &dm, const QStringList &arguments, QString *error) {
          return CustomerImportJob::run(dm, arguments.at(0), error);
+     }},
+    {"--backup", 1, "belvaro --backup DATEI",
+     [](Tdm &dm, const QStringList &arguments, QString *error) {
+         return BackupJob::run(dm, arguments.at(0), error);
      }},
 };
 

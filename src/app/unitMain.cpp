@@ -1,8 +1,10 @@
 #include "unitMain.h"
 
 #include "HelpManual.h"
+#include "MaintenanceActions.h"
 #include "NavigationBar.h"
 #include "UpdateCheckAction.h"
+#include "ViewSettings.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
@@ -178,18 +180,7 @@ void TfrmMain::PrintReport(const QString &path, bool design, bool printNow)
 
 void TfrmMain::createNavigation()
 {
-    // Groups top to bottom, captions as the user knows them; "&" marks the
-    // accelerator. Operations whose screen is not built yet say so in the
-    // status bar.
-    auto later = [this](const QString &caption) {
-        return [this, caption] {
-            notAvailable(caption);
-        };
-    };
-    auto addItems = [&](NavigationGroup *group, const QStringList &captions) {
-        for (const QString &caption : captions)
-            group->addItem(caption, later(caption));
-    };
+    // Groups top to bottom, captions as the user knows them; "&" marks the accelerator.
 
     NavigationGroup *ansicht = m_navigation->addGroup(QStringLiteral("barActionAnsicht"), QStringLiteral("Ansicht"));
     ansicht->addItem(QStringLiteral("&Kunden"), [this] { ShowScreen(m_frameKunden, false); });
@@ -198,9 +189,13 @@ void TfrmMain::createNavigation()
     ansicht->addItem(QStringLiteral("&Offene Posten"), [this] { ShowScreen(m_frameOffenePosten, false); });
     ansicht->addItem(QStringLiteral("&Einstellungen"), [this] { ShowScreen(m_frameEinstellungen, false); });
 
-    addItems(m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen")),
-             {QStringLiteral("Datenbank ko&mprimieren"), QStringLiteral("Datenbank&sicherung erstellen"),
-              QStringLiteral("Alle Vorgänge/Zahlungen &löschen")});
+    NavigationGroup *settings = m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen"));
+    auto *maintenance = new MaintenanceActions(m_dm, this);
+    settings->addItem(QStringLiteral("Datenbank ko&mprimieren"), [maintenance] { maintenance->CompactDatabase(); });
+    settings->addItem(QStringLiteral("Datenbank&sicherung erstellen"),
+                      [maintenance] { maintenance->BackupDatabase(); });
+    settings->addItem(QStringLiteral("Alle Vorgänge/Zahlungen &löschen"),
+                      [maintenance] { maintenance->DeleteAllDocuments(); });
     NavigationGroup *positions =
         m_navigation->addGroup(QStringLiteral("barActionEditVorgangsartikel"), QStringLiteral("Aktionen"));
     auto *lineItems = m_frameEditVorgangsartikel;
@@ -277,14 +272,6 @@ void TfrmMain::createNavigation()
     }
     m_navigation->updateAccelerators();
     m_navigation->fitWidthToItems();
-}
-
-void TfrmMain::notAvailable(const QString &caption)
-{
-    QString plain = caption;
-    plain.remove(u'&');
-    statusBar()->showMessage(QStringLiteral("\"") + plain + QStringLiteral("\" ist noch nicht verfügbar."), 5000);
-    emit operationNotAvailable(caption);
 }
 
 NavigationGroup *TfrmMain::group(const QString &name) const
@@ -413,12 +400,12 @@ void TfrmMain::keepOnMonitor()
 
 void TfrmMain::LoadViewSettings()
 {
-    // Grid layouts, sort orders and the year filter come with the view settings.
+    ViewSettings::Load(*this);
 }
 
 void TfrmMain::SaveViewSettings()
 {
-    // Grid layouts, sort orders and the year filter come with the view settings.
+    ViewSettings::Save(*this);
 }
 
 void TfrmMain::ParseCommandLine()

@@ -1,7 +1,7 @@
 #include "DbGrid.h"
 
+#include "DbGridCellDelegate.h"
 #include "datastore/ErrorReporting.h"
-
 #include "datastore/DatabaseError.h"
 #include "datastore/Dataset.h"
 #include "support/DialogService.h"
@@ -179,6 +179,44 @@ void DbGrid::fitColumnsToContent()
         if (!header->isSectionHidden(i))
             header->resizeSection(i, std::min(wanted[i], std::max(cap, least[i])));
     }
+}
+
+void DbGrid::enableCellEditing()
+{
+    if (hasCellEditing())
+        return;
+    m_model->setEditable(true);
+    m_cellDelegate = new DbGridCellDelegate(m_dataset, this);
+    setItemDelegate(m_cellDelegate);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    if (m_dataset) {
+        connect(m_dataset, &Dataset::beforePost, this, &DbGrid::commitCellEditor);
+        connect(m_dataset, &Dataset::stateChanged, this, [this](Dataset::State state) {
+            // Posted or thrown away: what a cell still shows is no edit any more.
+            if (state != Dataset::State::Edit && state != Dataset::State::Insert)
+                closeCellEditor();
+        });
+    }
+}
+
+void DbGrid::commitCellEditor()
+{
+    if (!m_cellDelegate || state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex index = currentIndex();
+    if (QWidget *editor = indexWidget(index)) {
+        m_cellDelegate->write(editor, index);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DbGrid::closeCellEditor()
+{
+    if (!m_cellDelegate || state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DbGrid::showCurrentRow()

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 class Dataset;
+class DbGridCellDelegate;
 
 // The read-only list of a dataset's rows. The selected row is the dataset's current
 // row both ways: moving the dataset selects its row, and clicking or moving to a row
@@ -52,6 +53,14 @@ public:
     // leaves the columns as they are.
     void setColumnLayout(const QList<ColumnState> &layout);
 
+    // Lets the user edit the cells, for small lists kept in place; every other list stays read-only.
+    // An open cell hands its text over before the row is stored, and closes when the edit is thrown away.
+    void enableCellEditing();
+    bool hasCellEditing() const { return m_cellDelegate != nullptr; }
+    // Hands the text of an open cell to the dataset. Throws DatabaseError when it is no value of the
+    // field; the cell then stays open.
+    void commitCellEditor();
+
 signals:
     void titleClicked(const QString &field);
     void rowDoubleClicked();
@@ -67,8 +76,11 @@ private:
     void showSortMark();
     void onSectionClicked(int section);
 
+    void closeCellEditor();
+
     QPointer<Dataset> m_dataset;
     DatasetTableModel *m_model = nullptr;
+    DbGridCellDelegate *m_cellDelegate = nullptr;
     bool m_following = false; // selecting the dataset's row; not a move of the user
     bool m_sortOnTitleClick = false;
     bool m_fitted = false; // the columns were fitted, or the user's layout was set

@@ -356,10 +356,14 @@ void TestArticlesScreen::saveSetsTheDefaultRate()
              edit ? QStringLiteral("Eins neu") : QStringLiteral("Eins"));
     // Both lists show the key's row: the rate in one, its description in the other.
     QCOMPARE(description->currentText(), shownDescription);
-    QCOMPARE(rate->currentText(),
-             idUst.isNull()
-                 ? QString()
-                 : h.dm().db.scalar(QStringLiteral("SELECT UStSatz FROM tblUSt WHERE IDUST = ?"), {idUst}).toString());
+    // Rates show with two decimals, as every list of rates shows them.
+    QCOMPARE(
+        rate->currentText(),
+        idUst.isNull()
+            ? QString()
+            : QLocale().toString(
+                  h.dm().db.scalar(QStringLiteral("SELECT UStSatz FROM tblUSt WHERE IDUST = ?"), {idUst}).toDouble(),
+                  'f', 2));
 }
 
 void TestArticlesScreen::deleteAsksFirst_data()
@@ -540,8 +544,8 @@ void TestArticlesScreen::takeOverWritesOnlyIntoItsLineItem()
     position.edit();
     QCOMPARE(CopyArtikelToPosition(h.dm(), target), TakeOverResult::TargetGone);
     QVERIFY(position.value(QStringLiteral("ArtNr")).isNull());
-    QCOMPARE(h.dm().db.scalar(QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtNr IS NOT NULL")).toInt(),
-             0);
+    QCOMPARE(
+        h.dm().db.scalar(QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtNr IS NOT NULL")).toInt(), 0);
 }
 
 int main(int argc, char *argv[])

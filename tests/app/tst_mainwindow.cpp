@@ -223,7 +223,6 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
 {
     MainWindowHarness h;
     QVERIFY(h.start(true));
-    QSignalSpy chosen(&h.window(), &TfrmMain::operationNotAvailable);
     auto *grid = h.window().frameVorgang()->findChild<DbGrid *>(QStringLiteral("dbgridVorgang"));
     grid->setFocus();
     const int rowsBefore = h.dm().tblVorgang.recordCount();
@@ -249,7 +248,6 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
     QTest::keyClick(grid, Qt::Key_C, Qt::AltModifier); // "&CSV-Import" of the customers group
     QTest::qWait(300);
     QCOMPARE(h.dm().tblVorgang.recordCount(), rowsBefore + 1);
-    QCOMPARE(chosen.count(), 0);
     QVERIFY(h.dialogs().calls().isEmpty()); // the CSV import would have shown its notice
 
     // Alt with the letter of a shown item of "Ansicht" switches the screen.
