@@ -98,39 +98,22 @@ bool TestArticlesScreen::startWith(MainWindowHarness &h, const QList<Fields> &ar
 
 qint64 TestArticlesScreen::addArtikel(MainWindowHarness &h, const Fields &fields)
 {
-    QStringList marks(fields.size(), QStringLiteral("?"));
-    h.dm().db.execute(QStringLiteral("INSERT INTO tblArtikel (") + fields.keys().join(QStringLiteral(", ")) +
-                          QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                      fields.values());
-    return h.dm().db.scalar(QStringLiteral("SELECT max(IDArtikel) FROM tblArtikel")).toLongLong();
+    return h.insertRow(QStringLiteral("tblArtikel"), fields);
 }
 
 QStringList TestArticlesScreen::numbersListed(MainWindowHarness &h)
 {
-    const Dataset &artikel = h.dm().tblArtikel;
-    QStringList numbers;
-    for (int row = 0; row < artikel.recordCount(); ++row)
-        numbers.append(artikel.valueAt(row, artikel.fieldIndex(QStringLiteral("Artikelnummer"))).toString());
-    return numbers;
+    return MainWindowHarness::listed(h.dm().tblArtikel, QStringLiteral("Artikelnummer"));
 }
 
 void TestArticlesScreen::pick(MainWindowHarness &h, const QString &nummer)
 {
-    const int row = numbersListed(h).indexOf(nummer);
-    QVERIFY2(row >= 0, qPrintable(nummer));
-    DbGrid *list = grid(h);
-    const QModelIndex cell = list->model()->index(row, 1);
-    list->scrollTo(cell);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
-    QCOMPARE(h.dm().tblArtikel.value(QStringLiteral("Artikelnummer")).toString(), nummer);
+    QVERIFY2(MainWindowHarness::pick(grid(h), QStringLiteral("Artikelnummer"), nummer), qPrintable(nummer));
 }
 
 void TestArticlesScreen::clickTitle(MainWindowHarness &h, int column)
 {
-    QHeaderView *header = grid(h)->horizontalHeader();
-    QTest::mouseClick(
-        header->viewport(), Qt::LeftButton, {},
-        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    MainWindowHarness::clickTitle(grid(h), column);
 }
 
 qint64 TestArticlesScreen::startLineItem(MainWindowHarness &h, double menge)

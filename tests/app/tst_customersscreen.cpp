@@ -106,39 +106,22 @@ bool TestCustomersScreen::startWith(MainWindowHarness &h, const QList<Fields> &c
 
 qint64 TestCustomersScreen::addKunde(MainWindowHarness &h, const Fields &fields)
 {
-    QStringList marks(fields.size(), QStringLiteral("?"));
-    h.dm().db.execute(QStringLiteral("INSERT INTO tblKunden (") + fields.keys().join(QStringLiteral(", ")) +
-                          QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                      fields.values());
-    return h.dm().db.scalar(QStringLiteral("SELECT max(IDKunden) FROM tblKunden")).toLongLong();
+    return h.insertRow(QStringLiteral("tblKunden"), fields);
 }
 
 QStringList TestCustomersScreen::firmsListed(MainWindowHarness &h)
 {
-    const Dataset &kunden = h.dm().tblKunden;
-    QStringList firms;
-    for (int row = 0; row < kunden.recordCount(); ++row)
-        firms.append(kunden.valueAt(row, kunden.fieldIndex(QStringLiteral("Firma"))).toString());
-    return firms;
+    return MainWindowHarness::listed(h.dm().tblKunden, QStringLiteral("Firma"));
 }
 
 void TestCustomersScreen::pick(MainWindowHarness &h, const QString &firma)
 {
-    const int row = firmsListed(h).indexOf(firma);
-    QVERIFY2(row >= 0, qPrintable(firma));
-    DbGrid *list = grid(h);
-    const QModelIndex cell = list->model()->index(row, 1);
-    list->scrollTo(cell);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
-    QCOMPARE(h.dm().tblKunden.value(QStringLiteral("Firma")).toString(), firma);
+    QVERIFY2(MainWindowHarness::pick(grid(h), QStringLiteral("Firma"), firma), qPrintable(firma));
 }
 
 void TestCustomersScreen::clickTitle(MainWindowHarness &h, int column)
 {
-    QHeaderView *header = grid(h)->horizontalHeader();
-    QTest::mouseClick(
-        header->viewport(), Qt::LeftButton, {},
-        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    MainWindowHarness::clickTitle(grid(h), column);
 }
 
 void TestCustomersScreen::chooseFromDocument(MainWindowHarness &h)
