@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
         // A picture of the window as a user sees it after the start, for the documentation.
         const QString file = parser.value(screenshot);
         TfrmMain &window = startup.mainWindow();
-        window.resize(1366, 800);
+        window.resize(1366, 768);
         QTimer::singleShot(500, &window, [&window, file] {
             window.grab().save(file);
             window.close();

@@ -124,6 +124,8 @@ void TframeEditVorgangsartikel::createDetails()
     auto *memo = new DbMemo(positions, QStringLiteral("ArtBeschr"), group);
     memo->setObjectName(QStringLiteral("memoArtBeschr"));
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A few lines show; a longer text scrolls, and the list keeps the height.
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
     QList<DbEdit *> freifelder;
     for (int i = 1; i <= 5; ++i)
         freifelder.append(edit(QStringLiteral("edArtFreifeld%1").arg(i), QStringLiteral("ArtFreifeld%1").arg(i)));
@@ -166,7 +168,6 @@ void TframeEditVorgangsartikel::createDetails()
     ++row;
     grid->addWidget(label(QStringLiteral("Langtext"), memo), row, 0, Qt::AlignTop);
     grid->addWidget(memo, row, 1, 1, 5);
-    grid->setRowStretch(row, 1);
     for (int i = 0; i < freifelder.size(); ++i) {
         if (i % 3 == 0)
             ++row;
