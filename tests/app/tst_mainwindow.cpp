@@ -39,6 +39,7 @@ private slots:
     void closingPostsPendingEdits();
     void failingPostAtCloseKeepsTheWindow();
     void useAppDirFlagMovesTheDataDirectory();
+    void useAppDirFlagIsIgnoredWhenInstalled();
     void failingVersionStampEndsTheStart();
     void databaseErrorEndsOnlyTheOperation();
     void navigationOperationErrorIsShown();
@@ -331,6 +332,21 @@ void TestMainWindow::useAppDirFlagMovesTheDataDirectory()
     auto *field = h.window().frameEinstellungen()->findChild<QLineEdit *>(QStringLiteral("edDataDir"));
     QVERIFY(field);
     QCOMPARE(field->text(), h.appDir());
+}
+
+void TestMainWindow::useAppDirFlagIsIgnoredWhenInstalled()
+{
+    // Installed, the program lies in /usr/bin and its Belvaro.ini in /usr/share/belvaro: folders of
+    // the system that no user may write to.
+    MainWindowHarness h;
+    const QString bin = h.sandbox().folder(QStringLiteral("usr/bin")) + u'/';
+    SetLocationOverridesForTesting(bin, QString());
+    h.sandbox().writeFile(QStringLiteral("usr/share/belvaro/Belvaro.ini"), "[Einstellungen]\nUseAllwaysAppDir=1\n");
+    QVERIFY(h.start());
+    QCOMPARE(h.window().dataDirectory(), GetDataFolder());
+    QVERIFY(QFileInfo::exists(GetDataFolder() + QStringLiteral("Belvaro.db")));
+    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!QFileInfo::exists(GetShareDir() + QStringLiteral("Belvaro.db")));
 }
 
 void TestMainWindow::failingVersionStampEndsTheStart()
