@@ -40,6 +40,7 @@ private slots:
     void failingPostAtCloseKeepsTheWindow();
     void useAppDirFlagMovesTheDataDirectory();
     void useAppDirFlagIsIgnoredWhenInstalled();
+    void windowShowsTheProgramIcon();
     void failingVersionStampEndsTheStart();
     void databaseErrorEndsOnlyTheOperation();
     void navigationOperationErrorIsShown();
@@ -347,6 +348,22 @@ void TestMainWindow::useAppDirFlagIsIgnoredWhenInstalled()
     QVERIFY(QFileInfo::exists(GetDataFolder() + QStringLiteral("Belvaro.db")));
     QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!QFileInfo::exists(GetShareDir() + QStringLiteral("Belvaro.db")));
+}
+
+void TestMainWindow::windowShowsTheProgramIcon()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start());
+    // Every size the menu entry installs, each its own picture rather than one scaled.
+    const QIcon icon = h.window().windowIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    }
+    // The windows belong to the installed menu entry.
+    QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"),
+             QStringLiteral("example.korvent_software.Belvaro.desktop"));
 }
 
 void TestMainWindow::failingVersionStampEndsTheStart()
