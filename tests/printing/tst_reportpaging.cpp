@@ -1,12 +1,16 @@
 #include "PrintFixture.h"
 #include "datastore/Dataset.h"
+#include "printing/CompanyData.h"
 #include "printing/DefaultTemplates.h"
 #include "printing/Report.h"
+#include "printing/ReportContext.h"
 #include "printing/ReportDataSets.h"
 #include "printing/ReportExport.h"
+#include "printing/ReportGlobals.h"
 #include "printing/ReportLayout.h"
 #include "printing/ReportPagedBody.h"
 #include "printing/ReportRowEngine.h"
+#include "printing/ReportTemplate.h"
 
 #include <QPainter>
 #include <QTextDocument>
@@ -73,6 +77,24 @@ QStringList numbersOn(const QString &text)
     return numbers;
 }
 
+// The text of a layout's pages, page after page, without what belongs to the page rather than to the
+// report: the header's lines, the footer "… Seite n von m", the table head a page repeats and empty
+// lines. Two layouts of one report give the same lines however they break the pages.
+QStringList contentLines(const ReportLayout &layout, const QStringList &header)
+{
+    static const QRegularExpression footer(u"^(Kundenliste · )?Seite \\d+ von \\d+$"_s);
+    QStringList lines;
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        for (const QString &line : layout.pageText(i).split(u'\n')) {
+            const QString text = line.trimmed();
+            if (!text.isEmpty() && !header.contains(text) && !text.startsWith(u"Nr.\t"_s) &&
+                !footer.match(text).hasMatch())
+                lines.append(text);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 // Long lists laid out page by page: every record once, in order and whole, the table head on each
@@ -86,6 +108,8 @@ private slots:
 
     void everyRecordOnceInOrderAndWhole_data();
     void everyRecordOnceInOrderAndWhole();
+    void aroundTheThresholdTheTextIsThatOfOneDocument_data();
+    void aroundTheThresholdTheTextIsThatOfOneDocument();
     void textBeforeAndAfterTheListStaysWhereItBelongs();
     void pagesLookAsTheDocumentDrawsThem_data();
     void pagesLookAsTheDocumentDrawsThem();
@@ -93,11 +117,14 @@ private slots:
     void measuringAgreesWithSetting();
     void exportsHoldEveryRecord();
     void stoppingLeavesNothingBehind();
+    void stoppedExportKeepsWhatWasThere_data();
+    void stoppedExportKeepsWhatWasThere();
 
 private:
     void addCustomers(int count);
     QStringList numbersInCursorOrder();
     std::unique_ptr<Report> prepared(const QString &source);
+    std::unique_ptr<ReportLayout> laidOutAsOneDocument(const QString &source);
 
     std::unique_ptr<PrintFixture> m_fx;
     std::unique_ptr<ReportDataSets> m_sets;
@@ -162,6 +189,27 @@ std::unique_ptr<Report> TestReportPaging::prepared(const QString &source)
     return report;
 }
 
+std::unique_ptr<ReportLayout> TestReportPaging::laidOutAsOneDocument(const QString &source)
+{
+    // Rendered without a row store: every record stays in the text, and the body is one document.
+    ReportTemplate reportTemplate;
+    QString error;
+    if (!reportTemplate.setSource(source, &error)) {
+        qWarning() << error;
+        return {};
+    }
+    Tdm &dm = m_fx->dm();
+    const CompanyData company = CompanyData::load(dm.db);
+    ReportContext context(*m_sets, ReportGlobals::make(dm, company));
+    context.setList(u"UStSaetze"_s, ReportGlobals::vatRates(dm));
+    QString html;
+    if (!reportTemplate.render(context, &html, &error)) {
+        qWarning() << error;
+        return {};
+    }
+    return std::make_unique<ReportLayout>(html, company.logo);
+}
+
 void TestReportPaging::everyRecordOnceInOrderAndWhole_data()
 {
     QTest::addColumn<QString>("source");
@@ -219,6 +267,52 @@ void TestReportPaging::everyRecordOnceInOrderAndWhole()
             }
         }
     }
+}
+
+void TestReportPaging::aroundTheThresholdTheTextIsThatOfOneDocument_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("customers");
+    QTest::addColumn<bool>("paged");
+    QTest::addColumn<QStringList>("header");
+    const QString list = DefaultTemplates::text(u"Kundenliste.html"_s);
+    const QStringList listHeader = {u"Kundenliste"_s, u"· Stand 15.03.2024"_s};
+    for (const auto &[customers, paged] : {std::pair{199, false}, {200, false}, {201, true}}) {
+        QTest::addRow("shipped customer list, %d customers", customers) << list << customers << paged << listHeader;
+        QTest::addRow("text before and after, %d customers", customers)
+            << ListWithTitleAndTotal << customers << paged << QStringList();
+    }
+}
+
+void TestReportPaging::aroundTheThresholdTheTextIsThatOfOneDocument()
+{
+    QFETCH(QString, source);
+    QFETCH(int, customers);
+    QFETCH(bool, paged);
+    QFETCH(QStringList, header);
+    addCustomers(customers);
+    const auto report = prepared(source);
+    QVERIFY(report);
+    const ReportLayout &layout = *report->layout();
+    QCOMPARE(layout.paged() != nullptr, paged);
+    const auto document = laidOutAsOneDocument(source);
+    QVERIFY(document);
+    QVERIFY(!document->paged());
+    const int pages = layout.pageCount();
+    QVERIFY(pages > 3);
+    QCOMPARE(pages, document->pageCount());
+    QStringList numbers;
+    for (int i = 0; i < pages; ++i) {
+        const QString text = layout.pageText(i).trimmed();
+        numbers += numbersOn(text);
+        // Header and footer on every page, the footer with its number and the count.
+        if (!header.isEmpty())
+            QVERIFY2(text.startsWith(header.join(u'\n')), qPrintable(text.left(100)));
+        QVERIFY2(text.endsWith(u"Seite %1 von %2"_s.arg(i + 1).arg(pages)), qPrintable(text.right(100)));
+    }
+    QCOMPARE(numbers, numbersInCursorOrder());
+    // Line for line the text of the one document, wherever a page ends.
+    QCOMPARE(contentLines(layout, header), contentLines(*document, header));
 }
 
 void TestReportPaging::textBeforeAndAfterTheListStaysWhereItBelongs()
@@ -406,6 +500,51 @@ void TestReportPaging::stoppingLeavesNothingBehind()
     QVERIFY(error.isEmpty());
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir(m_fx->sandbox().path()).entryList(QDir::Files).size(), 0);
+}
+
+void TestReportPaging::stoppedExportKeepsWhatWasThere_data()
+{
+    QTest::addColumn<ReportExport::Format>("format");
+    QTest::addColumn<bool>("fileThere");
+    for (const bool there : {false, true}) {
+        const char *what = there ? "over an older file" : "new file";
+        QTest::addRow("PDF, %s", what) << ReportExport::Format::Pdf << there;
+        QTest::addRow("RTF, %s", what) << ReportExport::Format::Rtf << there;
+        QTest::addRow("text, %s", what) << ReportExport::Format::Text << there;
+    }
+}
+
+void TestReportPaging::stoppedExportKeepsWhatWasThere()
+{
+    QFETCH(ReportExport::Format, format);
+    QFETCH(bool, fileThere);
+    addCustomers(450);
+    const auto report = prepared(DefaultTemplates::text(u"Kundenliste.html"_s));
+    QVERIFY(report);
+    QVERIFY(report->layout()->paged());
+    const QByteArray older = "eine ältere Liste";
+    const QString path =
+        fileThere ? m_fx->sandbox().writeFile(u"liste"_s, older) : m_fx->sandbox().path() + u"/liste"_s;
+    // Stopped half-way through writing, once something has been written.
+    int stoppedAt = -1;
+    int stoppedOf = -1;
+    QString error = u"unverändert"_s;
+    QVERIFY(!ReportExport::write(format, *report, path, &error, [&](const QString &step, int done, int total) {
+        if (step != ReportStep::Writing || done * 2 < total)
+            return true;
+        stoppedAt = done;
+        stoppedOf = total;
+        return false;
+    }));
+    QVERIFY(error.isEmpty());
+    QVERIFY(stoppedAt > 0);
+    QVERIFY(stoppedAt < stoppedOf);
+    QCOMPARE(QDir(m_fx->sandbox().path()).entryList(QDir::Files), fileThere ? QStringList{u"liste"_s} : QStringList{});
+    if (fileThere) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), older);
+    }
 }
 
 QTEST_MAIN(TestReportPaging)
