@@ -17,11 +17,15 @@ namespace {
 
 QTextStream out(stdout);
 
-// Runs work `times` times and prints its median and its slowest run.
-void measure(const QString &what, int times, const std::function<void()> &work)
+// Runs prepare (not timed) and work (timed) `times` times and prints the
+// median and the slowest run.
+void measure(const QString &what, int times, const std::function<void()> &work,
+             const std::function<void()> &prepare = {})
 {
     std::vector<double> ms;
     for (int i = 0; i < times; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         work();
@@ -114,6 +118,26 @@ int main(int argc, char *argv[])
         });
     }
     vorgang.setSortText(QString());
+
+    // One direction at a time: the list stands in the other direction before
+    // each run, so ascending and descending are timed each on their own.
+    const QList<std::pair<Dataset *, QString>> textSorts = {{&dm.tblVorgang, QStringLiteral("VorgangsKdFirma")},
+                                                            {&dm.tblKunden, QStringLiteral("Firma")}};
+    for (const auto &[ds, field] : textSorts) {
+        const QString start = ds->sort().toText();
+        for (const bool descending : {false, true}) {
+            const QString order = descending ? QStringLiteral("] DESC") : QStringLiteral("] ASC");
+            const QString other = descending ? QStringLiteral("] ASC") : QStringLiteral("] DESC");
+            measure(
+                QStringLiteral("re-sort %1 by %2%3 + first page").arg(ds->name(), field, order.mid(1)), times,
+                [&] {
+                    ds->setSortText(u'[' + field + order);
+                    readPage(*ds, 0, 50);
+                },
+                [&] { ds->setSortText(u'[' + field + other); });
+        }
+        ds->setSortText(start);
+    }
 
     struct Search
     {

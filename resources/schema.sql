@@ -4,7 +4,8 @@
 -- Table and column names are the program's own; SQLite matches them without
 -- regard to case. Text(n) columns carry a named CHECK so that a value that is
 -- too long is refused with the column named in the error, never cut. Text
--- columns compare and sort without regard to ASCII case, like the lists show them.
+-- columns compare without regard to ASCII case. The lists sort text by its sort
+-- key (Ä with A, ß as ss); version 3 puts the indexes of the lists on that key.
 -- Dates are ISO text YYYY-MM-DD (declared DATETEXT, text affinity), Yes/No columns
 -- 0 or 1 (declared BOOLINT, integer affinity); the program reads these declared types.
 --

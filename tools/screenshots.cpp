@@ -10,6 +10,7 @@
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
 #include "masterdata/unitFrameArtikel.h"
+#include "masterdata/unitFrameEinstellungen.h"
 #include "masterdata/unitFrameKunden.h"
 #include "openitems/unitFrameOffenePosten.h"
 #include "support/DialogService.h"
@@ -61,7 +62,7 @@ int main(int argc, char *argv[])
     if (!startup.run(options))
         return 1;
     TfrmMain &window = startup.mainWindow();
-    window.resize(1366, 860);
+    window.resize(1366, 768);
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     Tdm &dm = startup.dm();
@@ -110,6 +111,8 @@ int main(int argc, char *argv[])
     save(QStringLiteral("customers-screen.png"));
     window.ShowScreen(window.frameArtikel(), false);
     save(QStringLiteral("articles-screen.png"));
+    window.ShowScreen(window.frameEinstellungen(), false);
+    save(QStringLiteral("settings-screen.png"));
 
     // The open items on the partly paid invoice, its remaining amount being entered as a new payment.
     TframeOffenePosten *openItems = window.frameOffenePosten();

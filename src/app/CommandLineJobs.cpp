@@ -1,6 +1,8 @@
 #include "CommandLineJobs.h"
 
+#include "datastore/BackupJob.h"
 #include "datastore/Tdm.h"
+#include "imports/CustomerImportJob.h"
 #include "printing/ExportPdfJob.h"
 #include "support/AppLocation.h"
 #include "support/DialogService.h"
@@ -46,6 +48,14 @@ const Job Jobs[] = {
     {"--export-pdf", 2, "belvaro --export-pdf VORGANGSNUMMER DATEI",
      [](Tdm &dm, const QStringList &arguments, QString *error) {
          return ExportPdfJob::run(dm, arguments.at(0), arguments.at(1), error);
+     }},
+    {"--import-customers", 1, "belvaro --import-customers DATEI",
+     [](Tdm &dm, const QStringList &arguments, QString *error) {
+         return CustomerImportJob::run(dm, arguments.at(0), error);
+     }},
+    {"--backup", 1, "belvaro --backup DATEI",
+     [](Tdm &dm, const QStringList &arguments, QString *error) {
+         return BackupJob::run(dm, arguments.at(0), error);
      }},
 };
 

@@ -11,4 +11,6 @@ public:
     void showMessage(const QString &text) override;
     void showError(const QString &text) override;
     bool openUrl(const QUrl &url) override;
+    QString chooseOpenFile(const FileDialogRequest &request) override;
+    QString chooseSaveFile(const FileDialogRequest &request) override;
 };

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -169,6 +170,19 @@ void NavigationBar::updateAccelerators()
             button->setShortcut(yields ? QKeySequence() : QKeySequence::mnemonic(button->text()));
         }
     }
+}
+
+void NavigationBar::fitWidthToItems()
+{
+    int widest = 0;
+    for (const NavigationGroup *g : std::as_const(m_groups)) {
+        for (const QAbstractButton *button : g->items())
+            widest = std::max(widest, button->sizeHint().width());
+    }
+    // The column's and the group's margins, and room for the scroll bar of a low window.
+    const int margins = m_layout->contentsMargins().left() + m_layout->contentsMargins().right() + 4 +
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    setMinimumWidth(std::max(Width, widest + margins));
 }
 
 NavigationGroup *NavigationBar::group(const QString &name) const

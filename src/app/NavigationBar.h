@@ -60,6 +60,8 @@ public:
     // would make the letter do nothing; the shown action group then keeps it and the fixed group's
     // item gives it up (its letter stays underlined and it is still clicked with the mouse).
     void updateAccelerators();
+    // Makes the column wide enough for its longest item.
+    void fitWidthToItems();
 
 private:
     QVBoxLayout *m_layout;

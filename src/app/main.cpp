@@ -2,6 +2,7 @@
 #include "CommandLineJobs.h"
 #include "MessageBoxDialogService.h"
 #include "StartupSequence.h"
+#include "imports/OrderCommandLine.h"
 #include "support/DialogService.h"
 #include "unitMain.h"
 
@@ -27,6 +28,9 @@ int main(int argc, char *argv[])
         QStringLiteral("datei"));
     parser.addOption(demo);
     parser.addOption(screenshot);
+    // The order import reads its switches itself (TfrmMain::ParseCommandLine); the parser only has
+    // to accept them. The Windows-style ones ("/AUTO", "/A:FILE") are positional arguments to it.
+    AddOrderImportOptions(parser);
     parser.process(app);
 
     StartupSequence startup;
@@ -39,7 +43,7 @@ int main(int argc, char *argv[])
         // A picture of the window as a user sees it after the start, for the documentation.
         const QString file = parser.value(screenshot);
         TfrmMain &window = startup.mainWindow();
-        window.resize(1366, 800);
+        window.resize(1366, 768);
         QTimer::singleShot(500, &window, [&window, file] {
             window.grab().save(file);
             window.close();

@@ -1,12 +1,17 @@
 #include "unitMain.h"
 
 #include "HelpManual.h"
+#include "MaintenanceActions.h"
 #include "NavigationBar.h"
 #include "UpdateCheckAction.h"
+#include "ViewSettings.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Tdm.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
+#include "imports/CustomerCsvImportAction.h"
+#include "imports/OrderCommandLine.h"
+#include "imports/OrderImportAction.h"
 #include "masterdata/unitFrameArtikel.h"
 #include "masterdata/unitFrameEinstellungen.h"
 #include "masterdata/unitFrameKunden.h"
@@ -61,7 +66,7 @@ TfrmMain::TfrmMain(Tdm &dm, bool useAppDir, TfrmSplash *splash, QWidget *parent)
     splitter->addWidget(m_screenArea);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(0, false);
-    splitter->setSizes({NavigationBar::Width, 1000});
+    splitter->setSizes({NavigationBar::Width, 1000}); // the navigation column widens to its items
     setCentralWidget(splitter);
     statusBar()->setSizeGripEnabled(true);
 
@@ -175,18 +180,7 @@ void TfrmMain::PrintReport(const QString &path, bool design, bool printNow)
 
 void TfrmMain::createNavigation()
 {
-    // Groups top to bottom, captions as the user knows them; "&" marks the
-    // accelerator. Operations whose screen is not built yet say so in the
-    // status bar.
-    auto later = [this](const QString &caption) {
-        return [this, caption] {
-            notAvailable(caption);
-        };
-    };
-    auto addItems = [&](NavigationGroup *group, const QStringList &captions) {
-        for (const QString &caption : captions)
-            group->addItem(caption, later(caption));
-    };
+    // Groups top to bottom, captions as the user knows them; "&" marks the accelerator.
 
     NavigationGroup *ansicht = m_navigation->addGroup(QStringLiteral("barActionAnsicht"), QStringLiteral("Ansicht"));
     ansicht->addItem(QStringLiteral("&Kunden"), [this] { ShowScreen(m_frameKunden, false); });
@@ -195,9 +189,13 @@ void TfrmMain::createNavigation()
     ansicht->addItem(QStringLiteral("&Offene Posten"), [this] { ShowScreen(m_frameOffenePosten, false); });
     ansicht->addItem(QStringLiteral("&Einstellungen"), [this] { ShowScreen(m_frameEinstellungen, false); });
 
-    addItems(m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen")),
-             {QStringLiteral("Datenbank ko&mprimieren"), QStringLiteral("Datenbank&sicherung erstellen"),
-              QStringLiteral("Alle Vorgänge/Zahlungen &löschen")});
+    NavigationGroup *settings = m_navigation->addGroup(QStringLiteral("barActionSettings"), QStringLiteral("Aktionen"));
+    auto *maintenance = new MaintenanceActions(m_dm, this);
+    settings->addItem(QStringLiteral("Datenbank ko&mprimieren"), [maintenance] { maintenance->CompactDatabase(); });
+    settings->addItem(QStringLiteral("Datenbank&sicherung erstellen"),
+                      [maintenance] { maintenance->BackupDatabase(); });
+    settings->addItem(QStringLiteral("Alle Vorgänge/Zahlungen &löschen"),
+                      [maintenance] { maintenance->DeleteAllDocuments(); });
     NavigationGroup *positions =
         m_navigation->addGroup(QStringLiteral("barActionEditVorgangsartikel"), QStringLiteral("Aktionen"));
     auto *lineItems = m_frameEditVorgangsartikel;
@@ -236,7 +234,13 @@ void TfrmMain::createNavigation()
     customers->addItem(QStringLiteral("Kundenliste &drucken"), [this] { m_printing->PrintList(List::Kunden, false); });
     customers->addItem(QStringLiteral("Druckdes&igner Kundenliste"),
                        [this] { m_printing->PrintList(List::Kunden, true); });
-    addItems(customers, {QStringLiteral("&CSV-Import")});
+    customers->addItem(QStringLiteral("&CSV-Import"), [kunden] { kunden->ImportKundenCsv(); });
+    // The CSV file is chosen in the window's shared open dialog.
+    kunden->setCsvFileChooser([this] {
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setNameFilter(CustomerCsvImportAction::fileFilter());
+        return m_openDialog->exec() == QDialog::Accepted ? m_openDialog->selectedFiles().value(0) : QString();
+    });
     NavigationGroup *vorgang = m_navigation->addGroup(QStringLiteral("barActionVorgang"), QStringLiteral("Aktionen"));
     vorgang->addItem(QStringLiteral("&Neuen Vorgang anlegen"), [this] { m_frameVorgang->NewVorgang(); });
     vorgang->addItem(QStringLiteral("Vorgang bear&beiten"), [this] { m_frameVorgang->EditVorgang(); });
@@ -267,14 +271,7 @@ void TfrmMain::createNavigation()
             g->hide();
     }
     m_navigation->updateAccelerators();
-}
-
-void TfrmMain::notAvailable(const QString &caption)
-{
-    QString plain = caption;
-    plain.remove(u'&');
-    statusBar()->showMessage(QStringLiteral("\"") + plain + QStringLiteral("\" ist noch nicht verfügbar."), 5000);
-    emit operationNotAvailable(caption);
+    m_navigation->fitWidthToItems();
 }
 
 NavigationGroup *TfrmMain::group(const QString &name) const
@@ -403,24 +400,26 @@ void TfrmMain::keepOnMonitor()
 
 void TfrmMain::LoadViewSettings()
 {
-    // Grid layouts, sort orders and the year filter come with the view settings.
+    ViewSettings::Load(*this);
 }
 
 void TfrmMain::SaveViewSettings()
 {
-    // Grid layouts, sort orders and the year filter come with the view settings.
+    ViewSettings::Save(*this);
 }
 
 void TfrmMain::ParseCommandLine()
 {
-    // The order-file switches come with the order import.
+    const OrderCommandLine command = ParseOrderCommandLine(QCoreApplication::arguments().mid(1));
+    m_autoImport = command.autoImport;
+    m_orderFiles = {command.customerFile, command.articleFile};
 }
 
 void TfrmMain::ImportOrderFiles()
 {
-    // Runs once: the flag is cleared before anything else. The import itself
-    // comes with the order import.
+    // Runs once: the flag is cleared before anything else.
     m_autoImport = false;
+    OrderImportAction(*this, m_dm).run(m_orderFiles.value(0), m_orderFiles.value(1));
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -80,8 +80,6 @@ public:
 signals:
     // The first showing of the window has finished (documents screen visible, splash closed).
     void firstShown();
-    // A navigation item was chosen whose operation is not available yet.
-    void operationNotAvailable(const QString &caption);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -100,7 +98,6 @@ private:
     void SaveViewSettings();
     void ParseCommandLine();
     void ImportOrderFiles();
-    void notAvailable(const QString &caption);
     void advanceSplash();
 
     Tdm &m_dm;

@@ -132,3 +132,12 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     }
 }
+
+Qt::ItemFlags DatasetTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid() && index.column() < m_fieldIndexes.size() &&
+        m_fieldIndexes.at(index.column()) >= 0)
+        result |= Qt::ItemIsEditable;
+    return result;
+}

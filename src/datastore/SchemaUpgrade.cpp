@@ -1,15 +1,19 @@
 #include "Database.h"
 
 #include "DatabaseError.h"
+#include "SqlDialect.h"
 
 #include <QSqlDriver>
+#include <algorithm>
+#include <iterator>
 #include <sqlite3.h>
 
 // Every change to the schema is one numbered step here. resources/schema.sql
 // creates version 1; a new file and an older one alike run the steps above
-// their version, each in its own transaction, so a file is either at the old
-// or at the new version, never between. A step only adds: it never drops or
-// rewrites what users have stored.
+// their version, all of them in one transaction, so a file is either at its old
+// version or at the program's, never between. A step only adds or rebuilds: it
+// never drops or rewrites what users have stored. In a step's text,
+// SORTKEY(column) stands for the sort key of that column (SqlDialect::sortKey).
 
 namespace {
 
@@ -47,9 +51,61 @@ CREATE TABLE tblFirma (
 INSERT INTO tblFirma (ID) VALUES (1);
 )sql";
 
+// Version 3: the lists sort text by its sort key (Ä with A, ß as ss) instead of
+// its plain value, so the indexes on the plain text of the sortable columns
+// give way to indexes on exactly the key the lists' ORDER BY says. The plain
+// index on the document number stays for look-ups by number.
+constexpr char SortKeyStep[] = R"sql(
+DROP INDEX IF EXISTS idxVorgangStatus;
+DROP INDEX IF EXISTS idxVorgangArtText;
+DROP INDEX IF EXISTS idxVorgangKdFirma;
+DROP INDEX IF EXISTS idxVorgangKdName;
+DROP INDEX IF EXISTS idxKundenFirma;
+DROP INDEX IF EXISTS idxKundenAbteilung;
+DROP INDEX IF EXISTS idxKundenVorname;
+DROP INDEX IF EXISTS idxKundenName;
+DROP INDEX IF EXISTS idxKundenStrasse;
+DROP INDEX IF EXISTS idxKundenLand;
+DROP INDEX IF EXISTS idxKundenPLZ;
+DROP INDEX IF EXISTS idxKundenOrt;
+DROP INDEX IF EXISTS idxKundenPostfach;
+DROP INDEX IF EXISTS idxKundenTelefon;
+DROP INDEX IF EXISTS idxKundenFax;
+DROP INDEX IF EXISTS idxKundenEmail;
+DROP INDEX IF EXISTS idxKundenInternet;
+DROP INDEX IF EXISTS idxArtikelNummer;
+DROP INDEX IF EXISTS idxArtikelBezeichnung;
+DROP INDEX IF EXISTS idxArtikelBeschreibung;
+CREATE INDEX idxVorgangStatusSort ON tblVorgang (SORTKEY(VorgangsStatus));
+CREATE INDEX idxVorgangArtTextSort ON tblVorgang (SORTKEY(Vorgangsart));
+CREATE INDEX idxVorgangNummerSort ON tblVorgang (SORTKEY(Vorgangsnummer));
+CREATE INDEX idxVorgangKdFirmaSort ON tblVorgang (SORTKEY(VorgangsKdFirma));
+CREATE INDEX idxVorgangKdNameSort ON tblVorgang (SORTKEY(VorgangsKdName));
+CREATE INDEX idxKundenFirmaSort ON tblKunden (SORTKEY(Firma));
+CREATE INDEX idxKundenAbteilungSort ON tblKunden (SORTKEY(Abteilung));
+CREATE INDEX idxKundenVornameSort ON tblKunden (SORTKEY(Vorname));
+CREATE INDEX idxKundenNameSort ON tblKunden (SORTKEY(Name));
+CREATE INDEX idxKundenStrasseSort ON tblKunden (SORTKEY(Strasse));
+CREATE INDEX idxKundenLandSort ON tblKunden (SORTKEY(Land));
+CREATE INDEX idxKundenPLZSort ON tblKunden (SORTKEY(PLZ));
+CREATE INDEX idxKundenOrtSort ON tblKunden (SORTKEY(Ort));
+CREATE INDEX idxKundenPostfachSort ON tblKunden (SORTKEY(Postfach));
+CREATE INDEX idxKundenTelefonSort ON tblKunden (SORTKEY(Telefon));
+CREATE INDEX idxKundenFaxSort ON tblKunden (SORTKEY(Fax));
+CREATE INDEX idxKundenEmailSort ON tblKunden (SORTKEY(Email));
+CREATE INDEX idxKundenInternetSort ON tblKunden (SORTKEY(Internet));
+CREATE INDEX idxArtikelNummerSort ON tblArtikel (SORTKEY(Artikelnummer));
+CREATE INDEX idxArtikelBezeichnungSort ON tblArtikel (SORTKEY(Artikelbezeichnung));
+CREATE INDEX idxArtikelBeschreibungSort ON tblArtikel (SORTKEY(Artikelbeschreibung));
+)sql";
+
 constexpr SchemaStep Steps[] = {
     {2, CompanyDataStep},
+    {3, SortKeyStep},
 };
+static_assert(std::size(Steps) == Database::SchemaVersion - 1 &&
+                  Steps[std::size(Steps) - 1].version == Database::SchemaVersion,
+              "one step for each version after 1, the last one Database::SchemaVersion");
 
 sqlite3 *rawHandleOf(const QSqlDatabase &db)
 {
@@ -69,20 +125,34 @@ void Database::upgradeSchema()
                                            "bis %2. Bitte verwenden Sie eine neuere Belvaro-Version.")
                                 .arg(version)
                                 .arg(SchemaVersion));
+    if (version == SchemaVersion)
+        return;
     sqlite3 *handle = rawHandleOf(connection());
-    for (const SchemaStep &step : Steps) {
-        if (step.version <= version)
-            continue;
-        const QByteArray script = QByteArray("BEGIN IMMEDIATE;\n") + step.sql + QByteArray("\nPRAGMA user_version = ") +
-                                  QByteArray::number(step.version) + QByteArray(";\nCOMMIT;");
+    // Runs sql; the engine's text when it fails, else nothing.
+    auto run = [handle](const QByteArray &sql) {
         char *message = nullptr;
-        if (sqlite3_exec(handle, script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(message ? message : "unbekannter Fehler");
-            sqlite3_free(message);
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw DatabaseError(QStringLiteral("Die Datenbank konnte nicht auf die Schemaversion %1 gebracht werden: ")
-                                    .arg(step.version) +
-                                text);
-        }
+        if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+            return QString();
+        const QString text = QString::fromUtf8(message ? message : "unbekannter Fehler");
+        sqlite3_free(message);
+        return text;
+    };
+    int reached = version; // the version the file has once the current step is done
+    QString failure = run("BEGIN IMMEDIATE");
+    for (const SchemaStep &step : Steps) {
+        if (step.version <= version || !failure.isEmpty())
+            continue;
+        reached = step.version;
+        failure = run(m_dialect->expandSortKeys(QString::fromUtf8(step.sql)).toUtf8() +
+                      QByteArray("\nPRAGMA user_version = ") + QByteArray::number(step.version) + ';');
+    }
+    if (failure.isEmpty())
+        failure = run("COMMIT");
+    if (!failure.isEmpty()) {
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DatabaseError(
+            QStringLiteral("Die Datenbank konnte nicht auf die Schemaversion %1 gebracht werden: %2. "
+                           "Die Datei bleibt unverändert bei Schemaversion %3.")
+                .arg(QString::number(std::max(reached, version + 1)), failure, QString::number(version)));
     }
 }

@@ -5,8 +5,24 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <iterator>
 
 namespace {
+
+// The letters the sort key folds, with what they fold to. SQLite's lower()
+// folds ASCII letters only, so every other letter needs a replace() of its
+// own, in both cases. SQLite 3.40's parser takes about 25 nested calls inside
+// an ORDER BY; the list stays a few short of that.
+struct SortFold
+{
+    const char16_t *letter;
+    const char16_t *base;
+};
+constexpr SortFold SortFolds[] = {{u"Ä", u"a"},  {u"ä", u"a"},  {u"Ö", u"o"}, {u"ö", u"o"}, {u"Ü", u"u"}, {u"ü", u"u"},
+                                  {u"ß", u"ss"}, {u"ẞ", u"ss"}, {u"é", u"e"}, {u"è", u"e"}, {u"ê", u"e"}, {u"á", u"a"},
+                                  {u"à", u"a"},  {u"ç", u"c"},  {u"ñ", u"n"}, {u"ó", u"o"}, {u"É", u"e"}, {u"Ç", u"c"},
+                                  {u"Ş", u"s"},  {u"ş", u"s"},  {u"š", u"s"}, {u"č", u"c"}};
+static_assert(std::size(SortFolds) <= 22, "deeper nesting than SQLite 3.40's parser takes in an ORDER BY");
 
 // The program declares dates as DATETEXT and Yes/No as BOOLINT; the rest
 // follows SQLite's own rules of type affinity.
@@ -79,6 +95,32 @@ QString SqlDialect::quoteIdentifier(const QString &name) const
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QString SqlDialect::sortKey(const QString &quotedColumn) const
+{
+    QString folded = quotedColumn;
+    for (const SortFold &fold : SortFolds) {
+        folded = QStringLiteral("replace(") + folded + QStringLiteral(", '") + QStringView(fold.letter) +
+                 QStringLiteral("', '") + QStringView(fold.base) + QStringLiteral("')");
+    }
+    // Most texts are plain ASCII; only the others pay for the replacements,
+    // which change nothing in a plain ASCII text.
+    return QStringLiteral("CASE WHEN ") + quotedColumn + QStringLiteral(" GLOB '*[^ -~]*' THEN lower(") + folded +
+           QStringLiteral(") ELSE lower(") + quotedColumn + QStringLiteral(") END");
+}
+
+QString SqlDialect::expandSortKeys(const QString &script) const
+{
+    static const QRegularExpression marker(QStringLiteral(R"(SORTKEY\((\w+)\))"));
+    QString expanded;
+    qsizetype done = 0;
+    for (auto it = marker.globalMatch(script); it.hasNext();) {
+        const auto m = it.next();
+        expanded += QStringView(script).mid(done, m.capturedStart() - done) + sortKey(quoteIdentifier(m.captured(1)));
+        done = m.capturedEnd();
+    }
+    return expanded + QStringView(script).mid(done);
 }
 
 QString SqlDialect::dateSearchText(const QString &quotedColumn) const

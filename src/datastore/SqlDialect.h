@@ -31,4 +31,14 @@ public:
     virtual QString searchIndexKeys(const SearchIndex &index, const QString &needle, QVariantList &binds) const;
     // The shortest needle the trigram index can answer.
     static constexpr int MinIndexedNeedle = 3;
+
+    // The key by which lists sort a text column (quotedColumn, already quoted):
+    // Ä, Ö and Ü with A, O and U, ß as ss (DIN 5007-1), a few other accented
+    // Latin letters with their base letter, then without regard to case. It is
+    // made of SQLite's own functions only, so that every tool that writes to the
+    // file keeps the indexes on it up to date. An index on exactly this
+    // expression gives a list sorted by it without sorting.
+    virtual QString sortKey(const QString &quotedColumn) const;
+    // A schema script with the sort key written where it says SORTKEY(column).
+    QString expandSortKeys(const QString &script) const;
 };

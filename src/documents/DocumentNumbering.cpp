@@ -11,6 +11,14 @@ QString NewDocumentNumber(Tdm &dm, int vorgangsart)
                                  .toString();
     if (typeName.isEmpty())
         return QString();
+    // A "Letzte Vorgangsnummer" typed on the settings screen is stored first, so numbering goes on
+    // from it. Only what the user changed is written: a counter another program advanced meanwhile
+    // is never set back by an edit of the other settings.
+    if (dm.tblSettings.isEditing())
+        dm.tblSettings.checkBrowseMode();
     const int counter = DrawDocumentCounter(dm.db);
+    // The settings screen shows the counter as it now is.
+    if (dm.tblSettings.isActive() && !dm.tblSettings.isEditing())
+        dm.tblSettings.refresh();
     return DocumentNumberText(typeName, dm.today().year(), counter);
 }

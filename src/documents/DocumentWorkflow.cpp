@@ -108,14 +108,18 @@ void DocumentWorkflow::EditVorgang()
 void DocumentWorkflow::SaveVorgang()
 {
     Dataset &vorgang = m_dm.tblVorgang;
-    vorgang.checkBrowseMode();
     if (!vorgang.hasCurrentRow())
         return;
+    // The user's input, the generated address and the recalculation are stored together: should the
+    // commit fail, the input is pending again and the screen shows what the file holds.
+    Transaction transaction(m_dm.db);
+    vorgang.checkBrowseMode();
     if (Tdm::ReadFieldValue(vorgang, QStringLiteral("VorgangsKdPostanschrift"), ResultType::String)
             .toString()
             .isEmpty())
         MakeVorgangsPostanschrift(m_dm);
     RecalcVorgang(m_dm, currentInt(QStringLiteral("IDVorgang")));
+    transaction.commit();
     m_hooks.enableControls(false);
     m_hooks.refreshList();
 }
@@ -152,14 +156,24 @@ void DocumentWorkflow::BookVorgang()
 
 void DocumentWorkflow::BookCurrentVorgang()
 {
-    Dataset &vorgang = m_dm.tblVorgang;
-    if (!vorgang.hasCurrentRow())
+    if (!m_dm.tblVorgang.hasCurrentRow())
         return;
-    vorgang.edit();
-    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), DocumentStatus::Booked);
-    vorgang.setValue(QStringLiteral("VorgangsStatus"), statusName(DocumentStatus::Booked));
-    vorgang.post();
+    storeStatus(DocumentStatus::Booked, statusName(DocumentStatus::Booked));
     m_hooks.refreshOpenItems();
+}
+
+void DocumentWorkflow::storeStatus(int status, const QVariant &statusText)
+{
+    Dataset &vorgang = m_dm.tblVorgang;
+    // What the user changed is stored first, on its own; the status is the workflow's own edit, so a
+    // failed store takes it back and the document shows its status as the file holds it.
+    vorgang.checkBrowseMode();
+    Transaction transaction(m_dm.db);
+    vorgang.edit();
+    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), status);
+    vorgang.setValue(QStringLiteral("VorgangsStatus"), statusText);
+    vorgang.post();
+    transaction.commit();
 }
 
 void DocumentWorkflow::UnbookVorgang()
@@ -169,10 +183,7 @@ void DocumentWorkflow::UnbookVorgang()
         return;
     if (!confirmed(QStringLiteral("Soll die Buchung des Vorgangs rückgängig gemacht werden?")))
         return;
-    vorgang.edit();
-    vorgang.setValue(QStringLiteral("VorgangsIDStatus"), DocumentStatus::NotBooked);
-    vorgang.setValue(QStringLiteral("VorgangsStatus"), QString());
-    vorgang.post();
+    storeStatus(DocumentStatus::NotBooked, QVariant());
     m_hooks.refreshOpenItems();
 }
 

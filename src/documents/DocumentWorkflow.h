@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class Tdm;
@@ -56,6 +57,7 @@ private:
     QString statusName(int status) const;
     QString typeName(int type) const;
     void closeSource(int id);
+    void storeStatus(int status, const QVariant &statusText);
     void copyDocument(int sourceId, int sourceType, int targetType, bool copy, const QString &oldNumber);
 
     Tdm &m_dm;

@@ -14,6 +14,7 @@
 #include "widgets/DbMemo.h"
 #include "widgets/DbNavigator.h"
 #include "widgets/HeaderBand.h"
+#include "widgets/SplitterMemory.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,7 +40,8 @@ TframeEditVorgangsartikel::TframeEditVorgangsartikel(Tdm &dm, QWidget *parent)
     // The list takes the larger share at first and whatever the window grows by.
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
-    m_splitter->setSizes({420, 330});
+    m_splitter->setSizes({420, RememberedDetailSize(m_splitter, m_detailGroup->sizeHint().height())});
+    RememberDetailSize(m_splitter);
     contentLayout()->addWidget(m_splitter, 1);
     createBackButton();
 }
@@ -122,6 +124,8 @@ void TframeEditVorgangsartikel::createDetails()
     auto *memo = new DbMemo(positions, QStringLiteral("ArtBeschr"), group);
     memo->setObjectName(QStringLiteral("memoArtBeschr"));
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A few lines show; a longer text scrolls, and the list keeps the height.
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
     QList<DbEdit *> freifelder;
     for (int i = 1; i <= 5; ++i)
         freifelder.append(edit(QStringLiteral("edArtFreifeld%1").arg(i), QStringLiteral("ArtFreifeld%1").arg(i)));
@@ -164,7 +168,6 @@ void TframeEditVorgangsartikel::createDetails()
     ++row;
     grid->addWidget(label(QStringLiteral("Langtext"), memo), row, 0, Qt::AlignTop);
     grid->addWidget(memo, row, 1, 1, 5);
-    grid->setRowStretch(row, 1);
     for (int i = 0; i < freifelder.size(); ++i) {
         if (i % 3 == 0)
             ++row;

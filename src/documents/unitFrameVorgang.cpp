@@ -21,6 +21,7 @@
 #include "widgets/DbLookupCombo.h"
 #include "widgets/DbMemo.h"
 #include "widgets/DbNavigator.h"
+#include "widgets/SplitterMemory.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -134,8 +136,13 @@ TframeVorgang::TframeVorgang(Tdm &dm, QWidget *parent)
     m_pages->addTab(createArtikeldatenTab(), QStringLiteral("Artikeldaten"));
     m_pages->setCurrentIndex(0);
     m_splitter->addWidget(m_pages);
+    // The list takes what the window gains; the tabs keep the height the document's own data need
+    // (the other tabs scroll when they need more), or the one the user last gave them.
     m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(1, 0);
+    const int natural = m_grpVorgangsdaten->sizeHint().height() + m_pages->tabBar()->sizeHint().height() + 24;
+    m_splitter->setSizes({1, RememberedDetailSize(m_splitter, natural)});
+    RememberDetailSize(m_splitter);
     contentLayout()->addWidget(m_splitter, 1);
 }
 
@@ -233,6 +240,8 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     paymentTerm->setObjectName(QStringLiteral("dbedZahlungsziel"));
     auto *remark = new DbMemo(vorgang, QStringLiteral("VorgangsBemerkung"), group);
     remark->setObjectName(QStringLiteral("DBMemoBemerkung"));
+    // A few lines show; more text scrolls.
+    remark->setFixedHeight(remark->fontMetrics().lineSpacing() * 5 + 12);
     auto *exemptEU = new DbCheckBox(vorgang, QStringLiteral("VorgangsUstFreiEU"),
                                     QStringLiteral("Umsatzsteuerfreie Lieferung innerhalb der EU"), group);
     exemptEU->setObjectName(QStringLiteral("dbchkUstEU"));
@@ -257,6 +266,7 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     reminderFee->setObjectName(QStringLiteral("dbedMahngebuehr"));
     auto *reminderText = new DbMemo(vorgang, QStringLiteral("VorgangsMahnungstext"), m_grpMahnung);
     reminderText->setObjectName(QStringLiteral("dbmemoMahungstext"));
+    reminderText->setFixedHeight(reminderText->fontMetrics().lineSpacing() * 3 + 12);
     auto *reminderLayout = new QGridLayout(m_grpMahnung);
     reminderLayout->addWidget(labelFor(QStringLiteral("Mahnungs-Nr."), reminderNumber, m_grpMahnung), 0, 0);
     reminderLayout->addWidget(reminderNumber, 0, 1);
@@ -275,14 +285,14 @@ QWidget *TframeVorgang::createVorgangsdatenTab()
     auto *sumLayout = new QGridLayout(m_grpVorgangsummen);
     int line = 0;
     for (const TotalField &total : totalFields(vorgang, QStringLiteral("dbed"), m_grpVorgangsummen)) {
-        total.amount->setMinimumWidth(110);
+        total.amount->setFixedWidth(120);
         sumLayout->addWidget(total.label, line, 0);
         sumLayout->addWidget(total.amount, line++, 1);
     }
     auto *recalc = new QPushButton(QStringLiteral("Vorgang neu berechnen"), m_grpVorgangsummen);
     recalc->setObjectName(QStringLiteral("cmdCalcNew"));
     sumLayout->addWidget(recalc, 0, 2, Qt::AlignTop);
-    sumLayout->setColumnStretch(1, 1);
+    sumLayout->setColumnStretch(3, 1);
 
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(numberEdit, 1);
@@ -343,6 +353,8 @@ QWidget *TframeVorgang::createKundendatenTab()
     salutation->setObjectName(QStringLiteral("comboAnrede"));
     auto *address = new DbMemo(vorgang, QStringLiteral("VorgangsKdPostanschrift"), group);
     address->setObjectName(QStringLiteral("memoPostanschrift"));
+    // Room for an address of six lines with the scroll bar below.
+    address->setMinimumHeight(address->fontMetrics().lineSpacing() * 6 + 24);
     address->setLineWrapMode(QPlainTextEdit::NoWrap);
     address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     address->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -407,9 +419,12 @@ QWidget *TframeVorgang::createArtikeldatenTab()
     // The document's totals above its line items; computed, never typed.
     auto *totals = new QHBoxLayout;
     for (const TotalField &total : totalFields(&m_dm.tblVorgang, QStringLiteral("dbedArtikel"), page)) {
+        total.amount->setFixedWidth(120);
         totals->addWidget(total.label);
-        totals->addWidget(total.amount, 1);
+        totals->addWidget(total.amount);
+        totals->addSpacing(12);
     }
+    totals->addStretch(1);
 
     m_grpVorgangsartikelliste = new QWidget(page);
     m_grpVorgangsartikelliste->setObjectName(QStringLiteral("grpVorgangsartikelliste"));

@@ -1,5 +1,7 @@
 #include "DetailPanelSplitter.h"
 
+#include "widgets/SplitterMemory.h"
+
 #include <algorithm>
 
 namespace {
@@ -20,16 +22,25 @@ public:
 
 } // namespace
 
-DetailPanelSplitter::DetailPanelSplitter(QWidget *list, QWidget *panel, QWidget *parent)
+DetailPanelSplitter::DetailPanelSplitter(const QString &name, QWidget *list, QWidget *panel, QWidget *parent)
     : QSplitter(Qt::Vertical, parent)
     , m_panel(panel)
+    , m_naturalHeight(panel->sizeHint().height())
 {
+    setObjectName(name);
     setChildrenCollapsible(false);
     addWidget(list);
     addWidget(panel);
     // The list takes what the window gains; the panel keeps its height.
     setStretchFactor(0, 1);
     setStretchFactor(1, 0);
+    RememberDetailSize(this);
+    setPanelHeight(panelHeight());
+}
+
+int DetailPanelSplitter::panelHeight() const
+{
+    return RememberedDetailSize(this, m_naturalHeight);
 }
 
 QSplitterHandle *DetailPanelSplitter::createHandle()
@@ -52,6 +63,7 @@ void DetailPanelSplitter::setPanelFixed(bool fixed, int height)
     } else {
         m_panel->setMinimumHeight(0);
         m_panel->setMaximumHeight(QWIDGETSIZE_MAX);
+        height = panelHeight();
     }
     setPanelHeight(height);
 }

@@ -33,10 +33,8 @@ TframeArtikel::TframeArtikel(Tdm &dm, QWidget *parent)
 
     createFilterBar();
     QWidget *list = createList();
-    m_splitter = new DetailPanelSplitter(list, createPanel(), this);
-    m_splitter->setObjectName(QStringLiteral("splitterArtikel"));
+    m_splitter = new DetailPanelSplitter(QStringLiteral("splitterArtikel"), list, createPanel(), this);
     contentLayout()->addWidget(m_splitter, 1);
-    m_splitter->setPanelHeight(DetailPanelHeight);
     EnableArtikelControls(false);
 }
 
@@ -213,7 +211,7 @@ void TframeArtikel::SetTakeArtikelMode(bool on)
     m_takeMode = on;
     m_takeTarget = on ? ArtikelTakeOverTarget(m_dm) : TakeOverTarget();
     // In take-over mode only the take-over button remains below the list.
-    m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : DetailPanelHeight);
+    m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : 0);
     emit takeModeChanged(on);
 }
 
@@ -248,6 +246,11 @@ void TframeArtikel::DeleteArtikel()
     if (AskBox(QStringLiteral("Aktuellen Artikel wirklich löschen?"), QStringLiteral("Sicherheitsabfrage"),
                AskYesNoDefaultNo) == AnswerYes)
         artikel.remove();
+}
+
+int TframeArtikel::detailPanelHeight() const
+{
+    return m_splitter->panelHeight();
 }
 
 bool TframeArtikel::ApplyArtikelFilter(const QString &searchText)

@@ -20,8 +20,8 @@ class TframeArtikel : public ScreenFrame
 public:
     TframeArtikel(Tdm &dm, QWidget *parent = nullptr);
 
-    // Height of the lower panel while the detail area shows.
-    static constexpr int DetailPanelHeight = 240;
+    // Height of the lower panel while the details show: what they need, or what the user gave them.
+    int detailPanelHeight() const;
 
     // Browse state (false) or editing one row (true).
     void EnableArtikelControls(bool enabled);

@@ -8,6 +8,7 @@
 #include "datastore/ErrorReporting.h"
 #include "datastore/SearchFilter.h"
 #include "datastore/Tdm.h"
+#include "imports/CustomerCsvImportAction.h"
 #include "support/DialogService.h"
 #include "widgets/CentredButton.h"
 #include "widgets/ControlEnabling.h"
@@ -34,10 +35,8 @@ TframeKunden::TframeKunden(Tdm &dm, QWidget *parent)
 
     createFilterBar();
     QWidget *list = createList();
-    m_splitter = new DetailPanelSplitter(list, createPanel(), this);
-    m_splitter->setObjectName(QStringLiteral("splitterKunden"));
+    m_splitter = new DetailPanelSplitter(QStringLiteral("splitterKunden"), list, createPanel(), this);
     contentLayout()->addWidget(m_splitter, 1);
-    m_splitter->setPanelHeight(DetailPanelHeight);
     EnableKundenControls(false);
 }
 
@@ -231,7 +230,7 @@ void TframeKunden::SetTakeKundeMode(bool on)
     m_takeMode = on;
     m_takeTarget = on ? KundeTakeOverTarget(m_dm) : TakeOverTarget();
     // In take-over mode only the take-over button remains below the list.
-    m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : DetailPanelHeight);
+    m_splitter->setPanelFixed(on, on ? m_takeGroup->sizeHint().height() : 0);
     emit takeModeChanged(on);
 }
 
@@ -266,6 +265,18 @@ void TframeKunden::DeleteKunde()
     if (AskBox(QStringLiteral("Aktuellen Kunden wirklich löschen?"), QStringLiteral("Sicherheitsabfrage"),
                AskYesNoDefaultNo) == AnswerYes)
         kunden.remove();
+}
+
+int TframeKunden::detailPanelHeight() const
+{
+    return m_splitter->panelHeight();
+}
+
+void TframeKunden::ImportKundenCsv()
+{
+    // A customer being edited is stored by the import first; the screen is browsing afterwards.
+    CustomerCsvImportAction::run(m_dm, m_chooseCsvFile, this);
+    EnableKundenControls(false);
 }
 
 bool TframeKunden::ApplyKundenFilter(const QString &searchText)

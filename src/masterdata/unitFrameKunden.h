@@ -3,6 +3,8 @@
 #include "MasterDataTakeOver.h"
 #include "widgets/ScreenFrame.h"
 
+#include <functional>
+
 class DbGrid;
 class DetailPanelSplitter;
 class DbNavigator;
@@ -21,8 +23,8 @@ class TframeKunden : public ScreenFrame
 public:
     TframeKunden(Tdm &dm, QWidget *parent = nullptr);
 
-    // Height of the lower panel while the detail fields show.
-    static constexpr int DetailPanelHeight = 440;
+    // Height of the lower panel while the details show: what they need, or what the user gave them.
+    int detailPanelHeight() const;
 
     // Browse state (false) or editing one row (true).
     void EnableKundenControls(bool enabled);
@@ -32,6 +34,10 @@ public:
     // Stores the customer; an empty postal address is generated, a filled one stays.
     void SaveKunde();
     void DeleteKunde();
+    // Adds customers from a CSV file the user chooses, all of them or none.
+    void ImportKundenCsv();
+    // Chooses the CSV file for the import; "" when the user cancelled.
+    void setCsvFileChooser(std::function<QString()> chooser) { m_chooseCsvFile = std::move(chooser); }
     // Filters the list by a search text; true when a filter is in force and the list is not empty.
     bool ApplyKundenFilter(const QString &searchText);
 
@@ -62,6 +68,7 @@ private:
 
     Tdm &m_dm;
     bool m_takeMode = false;
+    std::function<QString()> m_chooseCsvFile;
     TakeOverTarget m_takeTarget;
 
     QLineEdit *m_search = nullptr;

@@ -202,13 +202,8 @@ void OpenItemsWorkflow::storePayment(int idVorgang, bool closeInvoice)
     }
     if (isEditing())
         zahlung.post();
-    try {
-        transaction.commit();
-    } catch (const DatabaseError &) {
-        // The cursor took the payment for stored; show what the file holds.
-        zahlung.refresh();
-        throw;
-    }
+    // Should the commit fail, the cursors read the file again and the payment is pending once more.
+    transaction.commit();
 }
 
 void OpenItemsWorkflow::DeleteZahlung()

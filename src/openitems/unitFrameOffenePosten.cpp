@@ -10,6 +10,7 @@
 #include "widgets/DbEdit.h"
 #include "widgets/DbGrid.h"
 #include "widgets/DbNavigator.h"
+#include "widgets/SplitterMemory.h"
 #include "widgets/FieldText.h"
 
 #include <QCheckBox>
@@ -37,6 +38,10 @@ TframeOffenePosten::TframeOffenePosten(Tdm &dm, QWidget *parent)
     m_splitter->addWidget(createPaymentsPanel());
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
+    // The division the user last chose comes back.
+    if (const int payments = RememberedDetailSize(m_splitter, 0); payments > 0)
+        m_splitter->setSizes({1, payments});
+    RememberDetailSize(m_splitter);
     contentLayout()->addWidget(m_splitter, 1);
 
     // Made after the payment fields: they hand their input over before the

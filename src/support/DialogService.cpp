@@ -4,6 +4,16 @@
 
 DialogService::~DialogService() = default;
 
+QString DialogService::chooseOpenFile(const FileDialogRequest &)
+{
+    return {};
+}
+
+QString DialogService::chooseSaveFile(const FileDialogRequest &)
+{
+    return {};
+}
+
 namespace {
 
 // Used until the application installs its message boxes, and in code that runs without a user:

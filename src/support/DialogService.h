@@ -6,6 +6,8 @@ class QUrl;
 
 // Button sets of AskBox; the values are the ones the callers have always passed.
 enum AskButtons : int {
+    // OK and Cancel; OK answers AnswerYes, Cancel AnswerNo.
+    AskOkCancel = 1,
     AskYesNo = 4,
     AskYesNoDefaultNo = 260,
 };
@@ -14,6 +16,17 @@ enum AskButtons : int {
 enum AskAnswer : int {
     AnswerYes = 6,
     AnswerNo = 7,
+};
+
+// What a file dialog offers: its title, the folder it opens in, the name it proposes, the choice
+// of files ("Datenbankdateien (*.db);;Alle Dateien (*)") and the extension a name without one gets.
+struct FileDialogRequest
+{
+    QString title;
+    QString folder;
+    QString fileName;
+    QString filter;
+    QString defaultSuffix;
 };
 
 // The one place through which the program asks the user, informs him and opens files or addresses,
@@ -33,6 +46,10 @@ public:
     virtual void showError(const QString &text) = 0;
     // Opens a file or web address with the desktop's default program; false when nothing could open it.
     virtual bool openUrl(const QUrl &url) = 0;
+    // The file the user chose to open, or to save to (an existing one is replaced without a
+    // question); empty when he cancelled. Without a user nothing is chosen.
+    virtual QString chooseOpenFile(const FileDialogRequest &request);
+    virtual QString chooseSaveFile(const FileDialogRequest &request);
 };
 
 // The installed dialog service; a silent one that answers No when none is installed.

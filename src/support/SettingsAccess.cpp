@@ -43,9 +43,15 @@ std::optional<QString> iniValue(const QString &iniFile, const QString &section, 
     return value.toString();
 }
 
-// Opens the user's settings for a registry-style key path, or nothing when the path names no
-// organisation and application.
-std::unique_ptr<QSettings> openUserSettings(const QString &keyPath)
+bool isUsableValueName(const QString &valueName)
+{
+    // QSettings would read a slash as a group separator.
+    return !valueName.isEmpty() && !valueName.contains(u'/') && !valueName.contains(u'\\');
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> OpenUserSettings(const QString &keyPath)
 {
     const QStringList parts = QString(keyPath).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
     if (parts.size() < 3)
@@ -58,14 +64,6 @@ std::unique_ptr<QSettings> openUserSettings(const QString &keyPath)
         settings->beginGroup(parts.mid(3).join(u'/'));
     return settings;
 }
-
-bool isUsableValueName(const QString &valueName)
-{
-    // QSettings would read a slash as a group separator.
-    return !valueName.isEmpty() && !valueName.contains(u'/') && !valueName.contains(u'\\');
-}
-
-} // namespace
 
 QString IniReadString(const QString &iniFile, const QString &section, const QString &key, const QString &defaultValue)
 {
@@ -91,7 +89,7 @@ void RegWriteString(const QString &keyPath, const QString &valueName, const QStr
 {
     if (!isUsableValueName(valueName))
         return;
-    const std::unique_ptr<QSettings> settings = openUserSettings(keyPath);
+    const std::unique_ptr<QSettings> settings = OpenUserSettings(keyPath);
     if (!settings)
         return;
     settings->setValue(valueName, value);
@@ -102,7 +100,7 @@ QString RegReadString(const QString &keyPath, const QString &valueName)
 {
     if (!isUsableValueName(valueName))
         return {};
-    const std::unique_ptr<QSettings> settings = openUserSettings(keyPath);
+    const std::unique_ptr<QSettings> settings = OpenUserSettings(keyPath);
     if (!settings)
         return {};
     return settings->value(valueName).toString();

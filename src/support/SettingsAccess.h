@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QSettings;
+
 // Settings files and the per-user settings store ("registry").
 
 // A value of an INI file; the default when the file, the section or the key is missing or the
@@ -20,3 +24,7 @@ void RegWriteString(const QString &keyPath, const QString &valueName, const QStr
 // Reads a string from the current user's settings (same key paths); the empty string when the key or
 // the value does not exist. Reading never creates a settings file.
 QString RegReadString(const QString &keyPath, const QString &valueName);
+
+// The current user's settings under a key path as above, for code that reads or writes many values
+// at once (and removes some); nullptr when the path names no organisation and application.
+std::unique_ptr<QSettings> OpenUserSettings(const QString &keyPath);

@@ -1,13 +1,17 @@
 #include "DbGrid.h"
 
+#include "DbGridCellDelegate.h"
 #include "datastore/ErrorReporting.h"
-
 #include "datastore/DatabaseError.h"
 #include "datastore/Dataset.h"
 #include "support/DialogService.h"
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 DbGrid::DbGrid(Dataset *dataset, const QList<GridColumn> &columns, QWidget *parent)
     : QTableView(parent)
@@ -112,8 +116,107 @@ void DbGrid::setColumnLayout(const QList<ColumnState> &layout)
         taken.append(column.field);
         arranged.append(column);
     }
-    if (!arranged.isEmpty())
+    if (!arranged.isEmpty()) {
         setColumns(arranged);
+        m_fitted = true;
+    }
+}
+
+void DbGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (m_fitted)
+        return;
+    // Once the layout gave the grid its width.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_fitted && isVisible())
+            fitColumnsToContent();
+    });
+}
+
+void DbGrid::fitColumnsToContent()
+{
+    m_fitted = true;
+    QHeaderView *header = horizontalHeader();
+    const int available = viewport()->width();
+    const int columns = m_model->columnCount();
+    if (available <= 0 || columns == 0)
+        return;
+    QList<int> least(columns);
+    QList<int> wanted(columns);
+    int wantedSum = 0;
+    for (int i = 0; i < columns; ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        // The title with the room of the sort mark; the rows in view (the rest are not read).
+        least[i] = header->sectionSizeHint(i);
+        const int content = sizeHintForColumn(i);
+        wanted[i] = std::max(least[i], std::min(content, std::max(available / 3, least[i])));
+        wantedSum += wanted[i];
+    }
+    // Too wide for the grid: the widest columns give up room first, down to one common width (but
+    // never below their titles), so short columns such as postcodes and places stay whole.
+    int cap = std::numeric_limits<int>::max();
+    if (wantedSum > available) {
+        int low = 0;
+        int high = *std::max_element(wanted.cbegin(), wanted.cend());
+        const auto widthAt = [&](int c) {
+            int sum = 0;
+            for (int i = 0; i < columns; ++i)
+                sum += std::min(wanted[i], std::max(c, least[i]));
+            return sum;
+        };
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (widthAt(mid) <= available)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        cap = low;
+    }
+    for (int i = 0; i < columns; ++i) {
+        if (!header->isSectionHidden(i))
+            header->resizeSection(i, std::min(wanted[i], std::max(cap, least[i])));
+    }
+}
+
+void DbGrid::enableCellEditing()
+{
+    if (hasCellEditing())
+        return;
+    m_model->setEditable(true);
+    m_cellDelegate = new DbGridCellDelegate(m_dataset, this);
+    setItemDelegate(m_cellDelegate);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    if (m_dataset) {
+        connect(m_dataset, &Dataset::beforePost, this, &DbGrid::commitCellEditor);
+        connect(m_dataset, &Dataset::stateChanged, this, [this](Dataset::State state) {
+            // Posted or thrown away: what a cell still shows is no edit any more.
+            if (state != Dataset::State::Edit && state != Dataset::State::Insert)
+                closeCellEditor();
+        });
+    }
+}
+
+void DbGrid::commitCellEditor()
+{
+    if (!m_cellDelegate || state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex index = currentIndex();
+    if (QWidget *editor = indexWidget(index)) {
+        m_cellDelegate->write(editor, index);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DbGrid::closeCellEditor()
+{
+    if (!m_cellDelegate || state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DbGrid::showCurrentRow()

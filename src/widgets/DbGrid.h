@@ -7,6 +7,7 @@
 #include <QTableView>
 
 class Dataset;
+class DbGridCellDelegate;
 
 // The read-only list of a dataset's rows. The selected row is the dataset's current
 // row both ways: moving the dataset selects its row, and clicking or moving to a row
@@ -34,6 +35,12 @@ public:
     // Replaces the columns; each gets its designed width.
     void setColumns(const QList<GridColumn> &columns);
 
+    // Sizes every column to its title (with room for the sort mark) and to the rows
+    // in view, within the width the grid has: when that is too narrow, the widest
+    // columns give up room first, none below its title. Done by itself once, when
+    // the grid is first shown, unless a layout was set before; the user's widths win.
+    void fitColumnsToContent();
+
     // A click on a column title sorts the dataset by that column, the direction
     // toggling whatever was sorted before. Off by default.
     void setSortOnTitleClick(bool on) { m_sortOnTitleClick = on; }
@@ -46,11 +53,20 @@ public:
     // leaves the columns as they are.
     void setColumnLayout(const QList<ColumnState> &layout);
 
+    // Lets the user edit the cells, for small lists kept in place; every other list stays read-only.
+    // An open cell hands its text over before the row is stored, and closes when the edit is thrown away.
+    void enableCellEditing();
+    bool hasCellEditing() const { return m_cellDelegate != nullptr; }
+    // Hands the text of an open cell to the dataset. Throws DatabaseError when it is no value of the
+    // field; the cell then stays open.
+    void commitCellEditor();
+
 signals:
     void titleClicked(const QString &field);
     void rowDoubleClicked();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
 
@@ -60,8 +76,12 @@ private:
     void showSortMark();
     void onSectionClicked(int section);
 
+    void closeCellEditor();
+
     QPointer<Dataset> m_dataset;
     DatasetTableModel *m_model = nullptr;
+    DbGridCellDelegate *m_cellDelegate = nullptr;
     bool m_following = false; // selecting the dataset's row; not a move of the user
     bool m_sortOnTitleClick = false;
+    bool m_fitted = false; // the columns were fitted, or the user's layout was set
 };

@@ -1,7 +1,9 @@
 #include "DbLookupCombo.h"
 
 #include "FieldLink.h"
+#include "FieldText.h"
 #include "datastore/Dataset.h"
+#include "datastore/DatasetTableModel.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -18,7 +20,10 @@ DbLookupCombo::DbLookupCombo(Dataset *dataset, const QString &field, Dataset *li
     setInsertPolicy(QComboBox::NoInsert);
     m_link = new FieldLink(
         dataset, field, this, [this] { showValue(); },
-        [this](QString *) { return currentText().isEmpty() ? QVariant() : QVariant(currentText()); });
+        [this](QString *error) {
+            // A number typed into the list is read in the user's format ("7,5").
+            return FieldText::parse(currentText(), m_link->kind(), error);
+        });
     if (m_storesText)
         connect(lineEdit(), &QLineEdit::textEdited, m_link, &FieldLink::userEdited);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
@@ -54,7 +59,7 @@ void DbLookupCombo::fillList()
         const int key = m_list->fieldIndex(m_keyField);
         const int shown = m_list->fieldIndex(m_shownField);
         for (int row = 0; row < m_list->recordCount(); ++row)
-            addItem(m_list->valueAt(row, shown).toString(), m_list->valueAt(row, key));
+            addItem(DatasetTableModel::displayText(m_list->valueAt(row, shown)), m_list->valueAt(row, key));
     }
     if (m_link->isDirty())
         setEditText(typed);
@@ -69,7 +74,7 @@ void DbLookupCombo::showValue()
     if (m_storesText) {
         if (const FieldInfo *info = m_link->fieldInfo(); info && info->maxLength > 0)
             lineEdit()->setMaxLength(info->maxLength);
-        const QString text = value.toString();
+        const QString text = FieldText::display(value, m_link->kind());
         setCurrentIndex(text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString));
         setEditText(text); // also a text the list does not offer
         return;
@@ -89,7 +94,8 @@ void DbLookupCombo::onActivated(int index)
 {
     if (index < 0)
         return;
-    m_link->write(m_storesText ? QVariant(itemText(index)) : itemData(index));
+    // The entry's own value: for a list of texts the text, for a list of rates the rate.
+    m_link->write(itemData(index));
 }
 
 void DbLookupCombo::focusOutEvent(QFocusEvent *event)

@@ -8,7 +8,10 @@
 #include "datastore/Tdm.h"
 #include "support/AppLocation.h"
 
+#include "widgets/DbGrid.h"
+
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QTest>
 #include <memory>
 
@@ -72,6 +75,45 @@ public:
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }
+    // Adds a row to a table straight in the file (the field names are the map's keys) and returns
+    // its key. No cursor reads it until it is refreshed.
+    qint64 insertRow(const QString &table, const QVariantMap &fields)
+    {
+        const QStringList marks(fields.size(), QStringLiteral("?"));
+        dm().db.execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                            fields.keys().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                            marks.join(QStringLiteral(", ")) + u')',
+                        fields.values());
+        return dm().db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+    // One field of every listed row of a cursor, in the list's order.
+    static QStringList listed(const Dataset &cursor, const QString &field)
+    {
+        QStringList values;
+        for (int row = 0; row < cursor.recordCount(); ++row)
+            values.append(cursor.valueAt(row, cursor.fieldIndex(field)).toString());
+        return values;
+    }
+    // Clicks the grid row whose field holds value, as the user picks a row; false when none does.
+    static bool pick(DbGrid *grid, const QString &field, const QString &value)
+    {
+        const int row = listed(*grid->dataset(), field).indexOf(value);
+        if (row < 0)
+            return false;
+        const QModelIndex cell = grid->model()->index(row, 1);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        return grid->dataset()->value(field).toString() == value;
+    }
+    // Clicks the title of a grid's column.
+    static void clickTitle(DbGrid *grid, int column)
+    {
+        QHeaderView *header = grid->horizontalHeader();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    }
+
     // The names of the navigation groups that are shown.
     QStringList visibleGroups()
     {

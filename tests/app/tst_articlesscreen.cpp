@@ -98,39 +98,22 @@ bool TestArticlesScreen::startWith(MainWindowHarness &h, const QList<Fields> &ar
 
 qint64 TestArticlesScreen::addArtikel(MainWindowHarness &h, const Fields &fields)
 {
-    QStringList marks(fields.size(), QStringLiteral("?"));
-    h.dm().db.execute(QStringLiteral("INSERT INTO tblArtikel (") + fields.keys().join(QStringLiteral(", ")) +
-                          QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                      fields.values());
-    return h.dm().db.scalar(QStringLiteral("SELECT max(IDArtikel) FROM tblArtikel")).toLongLong();
+    return h.insertRow(QStringLiteral("tblArtikel"), fields);
 }
 
 QStringList TestArticlesScreen::numbersListed(MainWindowHarness &h)
 {
-    const Dataset &artikel = h.dm().tblArtikel;
-    QStringList numbers;
-    for (int row = 0; row < artikel.recordCount(); ++row)
-        numbers.append(artikel.valueAt(row, artikel.fieldIndex(QStringLiteral("Artikelnummer"))).toString());
-    return numbers;
+    return MainWindowHarness::listed(h.dm().tblArtikel, QStringLiteral("Artikelnummer"));
 }
 
 void TestArticlesScreen::pick(MainWindowHarness &h, const QString &nummer)
 {
-    const int row = numbersListed(h).indexOf(nummer);
-    QVERIFY2(row >= 0, qPrintable(nummer));
-    DbGrid *list = grid(h);
-    const QModelIndex cell = list->model()->index(row, 1);
-    list->scrollTo(cell);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
-    QCOMPARE(h.dm().tblArtikel.value(QStringLiteral("Artikelnummer")).toString(), nummer);
+    QVERIFY2(MainWindowHarness::pick(grid(h), QStringLiteral("Artikelnummer"), nummer), qPrintable(nummer));
 }
 
 void TestArticlesScreen::clickTitle(MainWindowHarness &h, int column)
 {
-    QHeaderView *header = grid(h)->horizontalHeader();
-    QTest::mouseClick(
-        header->viewport(), Qt::LeftButton, {},
-        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    MainWindowHarness::clickTitle(grid(h), column);
 }
 
 qint64 TestArticlesScreen::startLineItem(MainWindowHarness &h, double menge)
@@ -185,7 +168,7 @@ void TestArticlesScreen::layoutAndTakeOverMode()
     FIND_CHILD(QPushButton, take, takeGroup, QStringLiteral("cmdTakeArtikel"));
     QCOMPARE(take->text(), QStringLiteral("Artikel übernehmen"));
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
-    QTRY_COMPARE(panel->height(), TframeArtikel::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionArtikel")));
 
     chooseFromLineItem(h);
@@ -202,7 +185,7 @@ void TestArticlesScreen::layoutAndTakeOverMode()
     frame->SetTakeArtikelMode(false);
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
     QVERIFY(splitter->handle(1)->isVisible());
-    QTRY_COMPARE(panel->height(), TframeArtikel::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
 }
 
 void TestArticlesScreen::search_data()
@@ -356,10 +339,14 @@ void TestArticlesScreen::saveSetsTheDefaultRate()
              edit ? QStringLiteral("Eins neu") : QStringLiteral("Eins"));
     // Both lists show the key's row: the rate in one, its description in the other.
     QCOMPARE(description->currentText(), shownDescription);
-    QCOMPARE(rate->currentText(),
-             idUst.isNull()
-                 ? QString()
-                 : h.dm().db.scalar(QStringLiteral("SELECT UStSatz FROM tblUSt WHERE IDUST = ?"), {idUst}).toString());
+    // Rates show with two decimals, as every list of rates shows them.
+    QCOMPARE(
+        rate->currentText(),
+        idUst.isNull()
+            ? QString()
+            : QLocale().toString(
+                  h.dm().db.scalar(QStringLiteral("SELECT UStSatz FROM tblUSt WHERE IDUST = ?"), {idUst}).toDouble(),
+                  'f', 2));
 }
 
 void TestArticlesScreen::deleteAsksFirst_data()
@@ -540,8 +527,8 @@ void TestArticlesScreen::takeOverWritesOnlyIntoItsLineItem()
     position.edit();
     QCOMPARE(CopyArtikelToPosition(h.dm(), target), TakeOverResult::TargetGone);
     QVERIFY(position.value(QStringLiteral("ArtNr")).isNull());
-    QCOMPARE(h.dm().db.scalar(QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtNr IS NOT NULL")).toInt(),
-             0);
+    QCOMPARE(
+        h.dm().db.scalar(QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE ArtNr IS NOT NULL")).toInt(), 0);
 }
 
 int main(int argc, char *argv[])

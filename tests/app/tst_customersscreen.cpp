@@ -106,39 +106,22 @@ bool TestCustomersScreen::startWith(MainWindowHarness &h, const QList<Fields> &c
 
 qint64 TestCustomersScreen::addKunde(MainWindowHarness &h, const Fields &fields)
 {
-    QStringList marks(fields.size(), QStringLiteral("?"));
-    h.dm().db.execute(QStringLiteral("INSERT INTO tblKunden (") + fields.keys().join(QStringLiteral(", ")) +
-                          QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                      fields.values());
-    return h.dm().db.scalar(QStringLiteral("SELECT max(IDKunden) FROM tblKunden")).toLongLong();
+    return h.insertRow(QStringLiteral("tblKunden"), fields);
 }
 
 QStringList TestCustomersScreen::firmsListed(MainWindowHarness &h)
 {
-    const Dataset &kunden = h.dm().tblKunden;
-    QStringList firms;
-    for (int row = 0; row < kunden.recordCount(); ++row)
-        firms.append(kunden.valueAt(row, kunden.fieldIndex(QStringLiteral("Firma"))).toString());
-    return firms;
+    return MainWindowHarness::listed(h.dm().tblKunden, QStringLiteral("Firma"));
 }
 
 void TestCustomersScreen::pick(MainWindowHarness &h, const QString &firma)
 {
-    const int row = firmsListed(h).indexOf(firma);
-    QVERIFY2(row >= 0, qPrintable(firma));
-    DbGrid *list = grid(h);
-    const QModelIndex cell = list->model()->index(row, 1);
-    list->scrollTo(cell);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
-    QCOMPARE(h.dm().tblKunden.value(QStringLiteral("Firma")).toString(), firma);
+    QVERIFY2(MainWindowHarness::pick(grid(h), QStringLiteral("Firma"), firma), qPrintable(firma));
 }
 
 void TestCustomersScreen::clickTitle(MainWindowHarness &h, int column)
 {
-    QHeaderView *header = grid(h)->horizontalHeader();
-    QTest::mouseClick(
-        header->viewport(), Qt::LeftButton, {},
-        QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    MainWindowHarness::clickTitle(grid(h), column);
 }
 
 void TestCustomersScreen::chooseFromDocument(MainWindowHarness &h)
@@ -164,18 +147,18 @@ void TestCustomersScreen::layoutAndTakeOverMode()
     DbGrid *list = grid(h);
     QVERIFY(list);
     QStringList titles;
-    QList<int> widths;
-    for (int c = 0; c < list->model()->columnCount(); ++c) {
+    for (int c = 0; c < list->model()->columnCount(); ++c)
         titles.append(list->model()->headerData(c, Qt::Horizontal).toString());
-        widths.append(list->horizontalHeader()->sectionSize(c));
-    }
     QCOMPARE(titles, QStringList({QStringLiteral("KdNr."), QStringLiteral("Firma"), QStringLiteral("Abteilung"),
                                   QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Strasse"),
                                   QStringLiteral("Land"), QStringLiteral("PLZ"), QStringLiteral("Ort"),
                                   QStringLiteral("Postfach"), QStringLiteral("Telefon"), QStringLiteral("Fax"),
                                   QStringLiteral("Email"), QStringLiteral("Internet")}));
-    QCOMPARE(widths.first(), 40);
-    QCOMPARE(widths.last(), 100);
+    // Fitted to titles and rows once shown: no title is cut.
+    QTRY_VERIFY(list->horizontalHeader()->sectionSize(1) != 100);
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        QVERIFY2(list->horizontalHeader()->sectionSize(c) >= list->horizontalHeader()->sectionSizeHint(c),
+                 qPrintable(titles.at(c)));
 
     FIND_CHILD(QWidget, panel, frame, QStringLiteral("panelKunden"));
     FIND_CHILD(QGroupBox, details, frame, QStringLiteral("grpKunden"));
@@ -185,7 +168,7 @@ void TestCustomersScreen::layoutAndTakeOverMode()
     FIND_CHILD(QPushButton, take, takeGroup, QStringLiteral("cmdTakeKunde"));
     QCOMPARE(take->text(), QStringLiteral("Kunden übernehmen"));
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
-    QCOMPARE(panel->height(), TframeKunden::DetailPanelHeight);
+    QCOMPARE(panel->height(), screen(h)->detailPanelHeight());
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
 
     QVERIFY(h.click(QStringLiteral("&Vorgänge")));
@@ -205,7 +188,7 @@ void TestCustomersScreen::layoutAndTakeOverMode()
     frame->SetTakeKundeMode(false);
     QVERIFY(details->isVisible() && navigator->isVisible() && !takeGroup->isVisible());
     QVERIFY(splitter->handle(1)->isVisible());
-    QTRY_COMPARE(panel->height(), TframeKunden::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
 }
 
 void TestCustomersScreen::search_data()
@@ -618,7 +601,7 @@ void TestCustomersScreen::takeOverCopiesTheCustomerIntoTheDocument()
     FIND_CHILD(QWidget, panel, screen(h), QStringLiteral("panelKunden"));
     QVERIFY(screen(h)->findChild<QGroupBox *>(QStringLiteral("grpKunden"))->isVisible());
     QVERIFY(h.visibleGroups().contains(QStringLiteral("barActionKunden")));
-    QTRY_COMPARE(panel->height(), TframeKunden::DetailPanelHeight);
+    QTRY_COMPARE(panel->height(), screen(h)->detailPanelHeight());
 }
 
 void TestCustomersScreen::chooserLeftThroughTheNavigationWritesNothingElsewhere()

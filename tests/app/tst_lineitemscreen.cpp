@@ -298,10 +298,9 @@ void TestLineItemScreen::closingDuringAnEditStoresTheLineWithItsAmounts()
     QCOMPARE(q.value(2).toDouble(), ust);
     QCOMPARE(q.value(3).toDouble(), netto + ust);
     // The document counts the line as it was stored.
-    QCOMPARE(h.dm()
-                 .db.scalar(QStringLiteral("SELECT VorgangsBrutto FROM tblVorgang WHERE IDVorgang = ?"), {id})
-                 .toDouble(),
-             netto + ust);
+    QCOMPARE(
+        h.dm().db.scalar(QStringLiteral("SELECT VorgangsBrutto FROM tblVorgang WHERE IDVorgang = ?"), {id}).toDouble(),
+        netto + ust);
 }
 
 void TestLineItemScreen::invalidQuantityIsReportedOnceAndKeepsTheFocus()
@@ -350,19 +349,26 @@ void TestLineItemScreen::vatListsFollowEachOther()
 
     // The description sets the rate shown beside it; leaving the list computes the VAT.
     pick(rateName, QStringLiteral("ermäßigter Steuersatz"));
-    QCOMPARE(rate->currentText(), QStringLiteral("7"));
+    QCOMPARE(rate->currentText(), QStringLiteral("7,00"));
     QCOMPARE(position(h, QStringLiteral("ArtUstSatz")).toDouble(), 7.0);
     QCOMPARE(position(h, QStringLiteral("ArtUst")).toDouble(), 0.0);
     leave(rateName);
     QCOMPARE(position(h, QStringLiteral("ArtUst")).toDouble(), 7.0);
 
     // And the rate chosen as a number names its description.
-    pick(rate, QStringLiteral("19"));
+    pick(rate, QStringLiteral("19,00"));
     QCOMPARE(rateName->currentText(), QStringLiteral("Regelsteuersatz"));
     leave(rate);
     QCOMPARE(position(h, QStringLiteral("ArtUstSatz")).toDouble(), 19.0);
     QCOMPARE(position(h, QStringLiteral("ArtUst")).toDouble(), 19.0);
     QCOMPARE(position(h, QStringLiteral("ArtGBBrutto")).toDouble(), 119.0);
+
+    // A rate typed in the user's format is taken, also one the list does not offer, and shown as the list shows rates.
+    replaceText(rate, QStringLiteral("7,5"));
+    leave(rate);
+    QVERIFY(h.dialogs().texts(ScriptedDialogService::Kind::Error).isEmpty());
+    QCOMPARE(position(h, QStringLiteral("ArtUstSatz")).toDouble(), 7.5);
+    QCOMPARE(rate->currentText(), QStringLiteral("7,50"));
 }
 
 void TestLineItemScreen::backWritesTotalsWithoutTheFee_data()

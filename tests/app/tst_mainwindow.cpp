@@ -110,8 +110,14 @@ void TestMainWindow::navigationGroupsCarryTheirItems()
                        "Vorgangsart"),
         QStringLiteral("barActionInfo \"Info\": Info über &Belvaro | &Hilfe zu Belvaro | Auf Update prüfen")};
     QCOMPARE(seen, expected);
-    // The navigation column is 186 pixels wide; the "Info" group stands below all others.
-    QCOMPARE(h.window().navigationBar()->width(), NavigationBar::Width);
+    // The navigation column is at least 186 pixels wide and shows its longest item whole; the "Info"
+    // group stands below all others.
+    QVERIFY(h.window().navigationBar()->width() >= NavigationBar::Width);
+    for (NavigationGroup *group : h.window().navigationBar()->groups()) {
+        for (const QAbstractButton *item : group->items())
+            QVERIFY2(item->sizeHint().width() < h.window().navigationBar()->viewport()->width(),
+                     qPrintable(item->text()));
+    }
     const NavigationGroup *info = h.window().group(QStringLiteral("barActionInfo"));
     const NavigationGroup *ansicht = h.window().group(QStringLiteral("barActionAnsicht"));
     QVERIFY(info->geometry().top() > ansicht->geometry().bottom());
@@ -217,7 +223,6 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
 {
     MainWindowHarness h;
     QVERIFY(h.start(true));
-    QSignalSpy chosen(&h.window(), &TfrmMain::operationNotAvailable);
     auto *grid = h.window().frameVorgang()->findChild<DbGrid *>(QStringLiteral("dbgridVorgang"));
     grid->setFocus();
     const int rowsBefore = h.dm().tblVorgang.recordCount();
@@ -243,7 +248,7 @@ void TestMainWindow::acceleratorsNeedAltAndAShownGroup()
     QTest::keyClick(grid, Qt::Key_C, Qt::AltModifier); // "&CSV-Import" of the customers group
     QTest::qWait(300);
     QCOMPARE(h.dm().tblVorgang.recordCount(), rowsBefore + 1);
-    QCOMPARE(chosen.count(), 0);
+    QVERIFY(h.dialogs().calls().isEmpty()); // the CSV import would have shown its notice
 
     // Alt with the letter of a shown item of "Ansicht" switches the screen.
     QTest::keyClick(grid, Qt::Key_K, Qt::AltModifier);

@@ -187,7 +187,6 @@ void TestOpenItemsScreen::layoutAndEmptyList()
     QCOMPARE(label->text(), QStringLiteral("\nNoch offener Restbetrag:       0,00"));
 
     // Without an invoice there is nothing a payment could belong to.
-    QSignalSpy notAvailable(&h.window(), &TfrmMain::operationNotAvailable);
     QVERIFY(h.click(QStringLiteral("&Neue Zahlung anlegen")));
     QVERIFY(h.click(QStringLiteral("Zahlung bear&beiten")));
     QVERIFY(h.click(QStringLiteral("Zahlung &speichern")));
@@ -197,7 +196,6 @@ void TestOpenItemsScreen::layoutAndEmptyList()
     QCOMPARE(count(h, QStringLiteral("SELECT count(*) FROM tblZahlung")), 0);
     QCOMPARE(h.dm().tblZahlung.state(), Dataset::State::Browse);
     QVERIFY(!fieldsOpen(h));
-    QCOMPARE(notAvailable.count(), 0);
 }
 
 void TestOpenItemsScreen::savePayment_data()

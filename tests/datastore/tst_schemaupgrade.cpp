@@ -18,17 +18,23 @@ private slots:
     void versionOneFileIsUpgradedKeepingItsData();
     void failedStepLeavesTheFileAtItsVersion();
     void newerFileIsRefusedUntouched();
+    void everyEarlierVersionEndsAsANewFile_data();
+    void everyEarlierVersionEndsAsANewFile();
+    void failedLaterStepUndoesTheEarlierOnes();
 
 private:
     // Writes a database as the program of version 1 created it, with one document.
     QString versionOneFile(const QByteArray &extraSql = {});
     QByteArray fileBytes(const QString &path);
+    // Every table, index and trigger of the file with its definition.
+    static QStringList schemaOf(const Database &db);
     QTemporaryDir m_dir;
+    int m_files = 0;
 };
 
 QString TestSchemaUpgrade::versionOneFile(const QByteArray &extraSql)
 {
-    const QString path = m_dir.filePath(u"v1-%1.db"_s.arg(QDateTime::currentMSecsSinceEpoch()));
+    const QString path = m_dir.filePath(u"v1-%1.db"_s.arg(++m_files));
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return {};
@@ -107,6 +113,81 @@ void TestSchemaUpgrade::newerFileIsRefusedUntouched()
     }
     QCOMPARE(fileBytes(path), before);
     QVERIFY(!QFile::exists(path + u"-wal"_s) || QFileInfo(path + u"-wal"_s).size() == 0);
+}
+
+QStringList TestSchemaUpgrade::schemaOf(const Database &db)
+{
+    QStringList objects;
+    QSqlQuery q = db.prepare(u"SELECT type || ' ' || name || ' ON ' || tbl_name || ': ' || coalesce(sql, '') "
+                             "FROM sqlite_master ORDER BY type, name"_s);
+    db.exec(q);
+    while (q.next())
+        objects.append(q.value(0).toString().simplified());
+    return objects;
+}
+
+void TestSchemaUpgrade::everyEarlierVersionEndsAsANewFile_data()
+{
+    QTest::addColumn<int>("version");
+    for (int version = 1; version < Database::SchemaVersion; ++version)
+        QTest::addRow("version %d", version) << version;
+}
+
+void TestSchemaUpgrade::everyEarlierVersionEndsAsANewFile()
+{
+    QFETCH(int, version);
+    QStringList newSchema;
+    QByteArray laterSteps; // what a file of `version` has beyond version 1
+    {
+        Database fresh(u"fresh"_s);
+        fresh.open(m_dir.filePath(u"new-%1.db"_s.arg(++m_files)));
+        newSchema = schemaOf(fresh);
+        if (version >= 2)
+            laterSteps += fresh.scalar(u"SELECT sql FROM sqlite_master WHERE name = 'tblFirma'"_s).toString().toUtf8() +
+                          ";\nINSERT INTO tblFirma (ID, FirmaName) VALUES (1, 'Korvent Handel');\n";
+    }
+    static_assert(Database::SchemaVersion == 3, "a file of each earlier version is made here");
+    const QString path = versionOneFile(laterSteps + R"(
+INSERT INTO tblKunden (Firma, Ort) VALUES ('Öko', 'Köln'), ('Ofen', 'Ulm'), ('Apotheke', NULL);
+INSERT INTO tblArtikel (Artikelnummer) VALUES ('ÜB-999'), ('VB-420');
+PRAGMA user_version = )" + QByteArray::number(version) +
+                                        ";\n");
+    QVERIFY(!path.isEmpty());
+
+    Database db;
+    db.open(path);
+    QCOMPARE(db.scalar(u"PRAGMA user_version"_s).toInt(), Database::SchemaVersion);
+    QCOMPARE(schemaOf(db), newSchema);
+    QCOMPARE(db.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    QCOMPARE(db.scalar(u"SELECT group_concat(Firma || '/' || coalesce(Ort, ''), '|') FROM "
+                       "(SELECT Firma, Ort FROM tblKunden ORDER BY IDKunden)"_s)
+                 .toString(),
+             u"Öko/Köln|Ofen/Ulm|Apotheke/"_s);
+    QCOMPARE(db.scalar(u"SELECT Vorgangsnummer FROM tblVorgang"_s).toString(), u"RE-1"_s);
+    QCOMPARE(db.scalar(u"SELECT count(*) FROM tblArtikel"_s).toInt(), 2);
+    if (version >= 2)
+        QCOMPARE(db.scalar(u"SELECT FirmaName FROM tblFirma"_s).toString(), u"Korvent Handel"_s);
+}
+
+void TestSchemaUpgrade::failedLaterStepUndoesTheEarlierOnes()
+{
+    // A table left by hand with the name of an index of version 3 makes that
+    // step fail after the step to version 2 has run.
+    const QString path = versionOneFile("CREATE TABLE idxKundenFirmaSort (Irgendwas TEXT);\n");
+    QVERIFY(!path.isEmpty());
+    const QByteArray before = fileBytes(path);
+    Database db;
+    try {
+        db.open(path);
+        QFAIL("the upgrade did not fail");
+    } catch (const DatabaseError &error) {
+        QVERIFY2(error.text().contains(u"Schemaversion 3 gebracht werden: "_s), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(u"idxKundenFirmaSort"_s), qPrintable(error.text()));
+        QVERIFY2(error.text().endsWith(u"Die Datei bleibt unverändert bei Schemaversion 1."_s),
+                 qPrintable(error.text()));
+    }
+    QVERIFY(!db.isOpen());
+    QCOMPARE(fileBytes(path), before); // no company table either
 }
 
 QTEST_GUILESS_MAIN(TestSchemaUpgrade)

@@ -54,6 +54,31 @@ bool ScriptedDialogService::openUrl(const QUrl &url)
     return m_openUrlSucceeds;
 }
 
+void ScriptedDialogService::queueFile(const QString &path)
+{
+    m_files.enqueue(path);
+}
+
+QString ScriptedDialogService::chooseFile(Kind kind, const FileDialogRequest &request)
+{
+    // Without a scripted file the user cancels, as the silent default does.
+    const bool scripted = !m_files.isEmpty();
+    const QString file = scripted ? m_files.dequeue() : QString();
+    m_fileRequests.append(request);
+    m_calls.append({kind, request.title, {}, 0, 0, scripted});
+    return file;
+}
+
+QString ScriptedDialogService::chooseOpenFile(const FileDialogRequest &request)
+{
+    return chooseFile(Kind::OpenFile, request);
+}
+
+QString ScriptedDialogService::chooseSaveFile(const FileDialogRequest &request)
+{
+    return chooseFile(Kind::SaveFile, request);
+}
+
 ScriptedDialogScope::ScriptedDialogScope()
 {
     setDialogService(&m_service);

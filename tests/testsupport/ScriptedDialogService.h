@@ -13,7 +13,7 @@
 class ScriptedDialogService final : public DialogService
 {
 public:
-    enum class Kind { Info, Ask, Message, Error };
+    enum class Kind { Info, Ask, Message, Error, OpenFile, SaveFile };
 
     struct Call
     {
@@ -35,6 +35,12 @@ public:
     // Questions that were asked after the script ran out.
     int unscriptedQuestions() const;
 
+    // Queues the file the next file dialog hands back; an empty one is a cancelled dialog.
+    void queueFile(const QString &path);
+    qsizetype pendingFiles() const { return m_files.size(); }
+    // What the file dialogs offered, in order.
+    const QList<FileDialogRequest> &fileRequests() const { return m_fileRequests; }
+
     const QList<QUrl> &openedUrls() const { return m_openedUrls; }
     // What openUrl reports, as if the desktop had (or had not) a program for it.
     void setOpenUrlSucceeds(bool succeeds) { m_openUrlSucceeds = succeeds; }
@@ -44,9 +50,15 @@ public:
     void showMessage(const QString &text) override;
     void showError(const QString &text) override;
     bool openUrl(const QUrl &url) override;
+    QString chooseOpenFile(const FileDialogRequest &request) override;
+    QString chooseSaveFile(const FileDialogRequest &request) override;
 
 private:
+    QString chooseFile(Kind kind, const FileDialogRequest &request);
+
     QQueue<int> m_answers;
+    QQueue<QString> m_files;
+    QList<FileDialogRequest> m_fileRequests;
     QList<Call> m_calls;
     QList<QUrl> m_openedUrls;
     bool m_openUrlSucceeds = true;

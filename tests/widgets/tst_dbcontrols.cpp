@@ -18,7 +18,30 @@
 using namespace Qt::StringLiterals;
 using ScreenTestKit::leave;
 using ScreenTestKit::replaceText;
-using ScreenTestKit::showActive;
+
+namespace {
+
+// A shown, active window holding bound controls one below the other, as a screen holds them.
+class BoundWindow : public QWidget
+{
+public:
+    BoundWindow()
+        : m_layout(new QVBoxLayout(this))
+    {}
+    // Makes a control with these arguments and this window as its parent.
+    template <typename Control, typename... Args> Control *add(Args &&...args)
+    {
+        auto *control = new Control(std::forward<Args>(args)..., this);
+        m_layout->addWidget(control);
+        return control;
+    }
+    bool showActive() { return ScreenTestKit::showActive(this); }
+
+private:
+    QVBoxLayout *m_layout;
+};
+
+} // namespace
 
 // The bound edits, memo, check box, date field and drop-down lists, driven by keyboard
 // and mouse, checked in the dataset and in the database.
@@ -66,13 +89,10 @@ void TestDbControls::typingEditsAtOnceAndPostStores()
     const int id = m_data->addCustomer(u"Alt GmbH"_s, u"Köln"_s);
     Dataset ds(m_data->db, u"tblKunden"_s, u"tblKunden"_s);
     ds.open();
-    QWidget window;
-    auto *firma = new DbEdit(&ds, u"Firma"_s, &window);
-    auto *ort = new DbEdit(&ds, u"Ort"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(firma);
-    layout->addWidget(ort);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *firma = window.add<DbEdit>(&ds, u"Firma"_s);
+    auto *ort = window.add<DbEdit>(&ds, u"Ort"_s);
+    QVERIFY(window.showActive());
     QCOMPARE(firma->text(), u"Alt GmbH"_s);
 
     firma->setFocus(Qt::MouseFocusReason);
@@ -96,13 +116,10 @@ void TestDbControls::typingIntoEmptyDatasetStartsInsert()
 {
     Dataset ds(m_data->db, u"tblKunden"_s, u"tblKunden"_s);
     ds.open();
-    QWidget window;
-    auto *firma = new DbEdit(&ds, u"Firma"_s, &window);
-    auto *ort = new DbEdit(&ds, u"Ort"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(firma);
-    layout->addWidget(ort);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *firma = window.add<DbEdit>(&ds, u"Firma"_s);
+    window.add<DbEdit>(&ds, u"Ort"_s);
+    QVERIFY(window.showActive());
 
     replaceText(firma, u"Erste GmbH"_s);
     QCOMPARE(ds.state(), Dataset::State::Insert);
@@ -120,13 +137,10 @@ void TestDbControls::controlFollowsTheDataset()
     m_data->addCustomer(u"Berta"_s);
     Dataset ds(m_data->db, u"tblKunden"_s, u"tblKunden"_s);
     ds.open();
-    QWidget window;
-    auto *firma = new DbEdit(&ds, u"Firma"_s, &window);
-    auto *ort = new DbEdit(&ds, u"Ort"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(firma);
-    layout->addWidget(ort);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *firma = window.add<DbEdit>(&ds, u"Firma"_s);
+    window.add<DbEdit>(&ds, u"Ort"_s);
+    QVERIFY(window.showActive());
 
     ds.next();
     QCOMPARE(firma->text(), u"Berta"_s);
@@ -155,15 +169,12 @@ void TestDbControls::fieldLengthLimitsTyping()
 {
     const int id = m_data->addCustomer(u"Firma"_s);
     Dataset ds(m_data->db, u"tblKunden"_s, u"tblKunden"_s);
-    QWidget window;
+    BoundWindow window;
     // Made before the dataset knows its fields, as a screen may be.
-    auto *plz = new DbEdit(&ds, u"PLZ"_s, &window);
-    auto *ort = new DbEdit(&ds, u"Ort"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(plz);
-    layout->addWidget(ort);
+    auto *plz = window.add<DbEdit>(&ds, u"PLZ"_s);
+    window.add<DbEdit>(&ds, u"Ort"_s);
     ds.open();
-    QVERIFY(showActive(&window));
+    QVERIFY(window.showActive());
 
     replaceText(plz, QString(60, u'7'));
     QCOMPARE(plz->text().size(), 50);
@@ -198,13 +209,10 @@ void TestDbControls::amountsShowFormattedAndParseBack()
     const int id = m_data->addVorgang(u"R-1"_s, {}, 5.0);
     Dataset ds(m_data->db, u"tblVorgang"_s, u"tblVorgang"_s);
     ds.open();
-    QWidget window;
-    auto *gebuehr = new DbEdit(&ds, u"VorgangsMahngebuehr"_s, &window);
-    auto *nummer = new DbEdit(&ds, u"Vorgangsnummer"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(gebuehr);
-    layout->addWidget(nummer);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *gebuehr = window.add<DbEdit>(&ds, u"VorgangsMahngebuehr"_s);
+    window.add<DbEdit>(&ds, u"Vorgangsnummer"_s);
+    QVERIFY(window.showActive());
     QCOMPARE(gebuehr->text(), u"5,00"_s);
 
     replaceText(gebuehr, typed);
@@ -247,13 +255,10 @@ void TestDbControls::invalidInputIsKeptAndRefused()
     const QVariant before = stored(u"tblVorgang"_s, field, u"IDVorgang"_s, id);
     Dataset ds(m_data->db, u"tblVorgang"_s, u"tblVorgang"_s);
     ds.open();
-    QWidget window;
-    auto *edit = new DbEdit(&ds, field, &window);
-    auto *nummer = new DbEdit(&ds, u"Vorgangsnummer"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(edit);
-    layout->addWidget(nummer);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *edit = window.add<DbEdit>(&ds, field);
+    window.add<DbEdit>(&ds, u"Vorgangsnummer"_s);
+    QVERIFY(window.showActive());
 
     replaceText(edit, typed);
     leave(edit);
@@ -295,13 +300,10 @@ void TestDbControls::dateFieldAcceptsShortFormsAndEmpty()
     const int id = m_data->addVorgang(u"R-1"_s, u"2009-05-05"_s);
     Dataset ds(m_data->db, u"tblVorgang"_s, u"tblVorgang"_s);
     ds.open();
-    QWidget window;
-    auto *datum = new DbDateEdit(&ds, u"Vorgangsdatum"_s, &window);
-    auto *nummer = new DbEdit(&ds, u"Vorgangsnummer"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(datum);
-    layout->addWidget(nummer);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *datum = window.add<DbDateEdit>(&ds, u"Vorgangsdatum"_s);
+    window.add<DbEdit>(&ds, u"Vorgangsnummer"_s);
+    QVERIFY(window.showActive());
     QCOMPARE(datum->text(), u"05.05.2009"_s);
 
     replaceText(datum, typed);
@@ -320,15 +322,11 @@ void TestDbControls::emptyDateStaysNull()
     const int id = m_data->addVorgang(u"R-1"_s);
     Dataset ds(m_data->db, u"tblVorgang"_s, u"tblVorgang"_s);
     ds.open();
-    QWidget window;
-    auto *nummer = new DbEdit(&ds, u"Vorgangsnummer"_s, &window);
-    auto *datum = new DbDateEdit(&ds, u"Vorgangsdatum"_s, &window);
-    auto *mahnung = new DbDateEdit(&ds, u"VorgangsMahnungsdatum"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(nummer);
-    layout->addWidget(datum);
-    layout->addWidget(mahnung);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *nummer = window.add<DbEdit>(&ds, u"Vorgangsnummer"_s);
+    auto *datum = window.add<DbDateEdit>(&ds, u"Vorgangsdatum"_s);
+    auto *mahnung = window.add<DbDateEdit>(&ds, u"VorgangsMahnungsdatum"_s);
+    QVERIFY(window.showActive());
     QCOMPARE(datum->text(), QString());
 
     replaceText(nummer, u"R-100"_s);
@@ -347,11 +345,9 @@ void TestDbControls::calendarHandsOverThePickedDay()
     m_data->addVorgang(u"R-1"_s);
     Dataset ds(m_data->db, u"tblVorgang"_s, u"tblVorgang"_s);
     ds.open();
-    QWidget window;
-    auto *datum = new DbDateEdit(&ds, u"Vorgangsdatum"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(datum);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *datum = window.add<DbDateEdit>(&ds, u"Vorgangsdatum"_s);
+    QVERIFY(window.showActive());
 
     datum->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(datum, Qt::Key_F4);
@@ -377,13 +373,10 @@ void TestDbControls::memoStoresLinesWithCrLf()
     m_data->db.execute(u"UPDATE tblKunden SET Postanschrift = ? WHERE IDKunden = ?"_s, {u"Firma\r\nMusterweg 1"_s, id});
     Dataset ds(m_data->db, u"tblKunden"_s, u"tblKunden"_s);
     ds.open();
-    QWidget window;
-    auto *memo = new DbMemo(&ds, u"Postanschrift"_s, &window);
-    auto *ort = new DbEdit(&ds, u"Ort"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(memo);
-    layout->addWidget(ort);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *memo = window.add<DbMemo>(&ds, u"Postanschrift"_s);
+    auto *ort = window.add<DbEdit>(&ds, u"Ort"_s);
+    QVERIFY(window.showActive());
     QCOMPARE(memo->document()->blockCount(), 2);
     QCOMPARE(memo->toPlainText(), u"Firma\nMusterweg 1"_s);
 
@@ -405,11 +398,9 @@ void TestDbControls::checkBoxWritesAtOnce()
     const int id = m_data->addVorgang(u"R-1"_s);
     Dataset ds(m_data->db, u"tblVorgang"_s, u"tblVorgang"_s);
     ds.open();
-    QWidget window;
-    auto *eu = new DbCheckBox(&ds, u"VorgangsUstFreiEU"_s, u"Umsatzsteuerfreie Lieferung innerhalb der EU"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(eu);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *eu = window.add<DbCheckBox>(&ds, u"VorgangsUstFreiEU"_s, u"Umsatzsteuerfreie Lieferung innerhalb der EU"_s);
+    QVERIFY(window.showActive());
     QVERIFY(!eu->isChecked());
 
     QTest::keyClick(eu, Qt::Key_Space);
@@ -447,11 +438,9 @@ void TestDbControls::lookupWritesKeyOfChosenRow()
     Dataset anrede(m_data->db, u"tblAnrede"_s, u"tblAnrede"_s);
     anrede.open();
     kunden.open();
-    QWidget window;
-    auto *combo = new DbLookupCombo(&kunden, u"IDAnrede"_s, &anrede, u"IDAnrede"_s, u"Anrede"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(combo);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *combo = window.add<DbLookupCombo>(&kunden, u"IDAnrede"_s, &anrede, u"IDAnrede"_s, u"Anrede"_s);
+    QVERIFY(window.showActive());
     QVERIFY(!combo->storesText());
     QCOMPARE(combo->count(), 5);
     QCOMPARE(combo->currentText(), u"Frau"_s);
@@ -485,13 +474,10 @@ void TestDbControls::lookupWritesTextWhenKeyIsShownField()
     Dataset einheit(m_data->db, u"tblEinheit"_s, u"tblEinheit"_s);
     einheit.open();
     artikel.open();
-    QWidget window;
-    auto *combo = new DbLookupCombo(&artikel, u"ArtEinh"_s, &einheit, u"Einheit"_s, u"Einheit"_s, &window);
-    auto *bez = new DbEdit(&artikel, u"ArtBez"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(combo);
-    layout->addWidget(bez);
-    QVERIFY(showActive(&window));
+    BoundWindow window;
+    auto *combo = window.add<DbLookupCombo>(&artikel, u"ArtEinh"_s, &einheit, u"Einheit"_s, u"Einheit"_s);
+    window.add<DbEdit>(&artikel, u"ArtBez"_s);
+    QVERIFY(window.showActive());
     QVERIFY(combo->storesText());
     QCOMPARE(combo->currentText(), u"Stück"_s);
 
@@ -565,7 +551,7 @@ void TestDbControls::disabledControlTakesNoInput()
     arten.open();
     anrede.open();
     ds.open();
-    QWidget window;
+    BoundWindow window;
     QWidget *w = nullptr;
     if (control == u"edit")
         w = new DbEdit(&ds, u"Vorgangsnummer"_s, &window);
@@ -579,9 +565,7 @@ void TestDbControls::disabledControlTakesNoInput()
         w = new DbLookupCombo(&ds, u"VorgangsIDVorgangsart"_s, &arten, u"IDVorgangsart"_s, u"Vorgangsart"_s, &window);
     else
         w = new DbLookupCombo(&ds, u"VorgangsKdAnrede"_s, &anrede, u"Anrede"_s, u"Anrede"_s, &window);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(w);
-    QVERIFY(showActive(&window));
+    QVERIFY(window.showActive());
     w->setEnabled(false);
 
     QTest::keyClicks(w, u"xyz"_s);

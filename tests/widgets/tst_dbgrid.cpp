@@ -37,6 +37,9 @@ private slots:
     void refusedRowStaysCurrent();
     void selectionStaysVisibleWithoutFocus();
     void columnLayoutIsSavedAndRestoredByField();
+    void columnsFitTitlesAndRowsInTheWidthThereIs_data();
+    void columnsFitTitlesAndRowsInTheWidthThereIs();
+    void aLayoutSetBeforeShowingIsKept();
 
 private:
     // Makes the grid in a shown, active window with an edit on Firma beside it.
@@ -80,6 +83,62 @@ void TestDbGrid::cleanup()
     m_data.reset();
 }
 
+void TestDbGrid::columnsFitTitlesAndRowsInTheWidthThereIs_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addRow("room for everything") << 1400;
+    QTest::addRow("too narrow") << 220;
+}
+
+void TestDbGrid::columnsFitTitlesAndRowsInTheWidthThereIs()
+{
+    QFETCH(int, windowWidth);
+    m_data->addCustomer(u"Zimmerei und Holzbau Meisterbetrieb Johannes Müller"_s, u"Ulm"_s);
+    m_ds->refresh();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(windowWidth, 300);
+    m_grid = new DbGrid(m_ds.get(), kundenColumns, m_window.get());
+    (new QVBoxLayout(m_window.get()))->addWidget(m_grid);
+    QVERIFY(showActive(m_window.get()));
+    QHeaderView *header = m_grid->horizontalHeader();
+    QTRY_VERIFY(header->sectionSize(1) != 120);
+
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        // No title is cut, the sort mark included.
+        QVERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i), qPrintable(QString::number(i)));
+        total += header->sectionSize(i);
+    }
+    const auto widest = [this](int column) {
+        int width = 0;
+        for (int row = 0; row < m_grid->model()->rowCount(); ++row)
+            width = std::max(width, m_grid->sizeHintForIndex(m_grid->model()->index(row, column)).width());
+        return width;
+    };
+    if (windowWidth >= 1400) {
+        QVERIFY(header->sectionSize(1) >= widest(1)); // the whole company name
+    } else {
+        // Narrow: the long column gives up room; the short places keep theirs.
+        QVERIFY(header->sectionSize(1) < widest(1));
+        QVERIFY(header->sectionSize(2) >= widest(2));
+        QVERIFY(total <= m_grid->viewport()->width());
+    }
+}
+
+void TestDbGrid::aLayoutSetBeforeShowingIsKept()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(900, 300);
+    m_grid = new DbGrid(m_ds.get(), kundenColumns, m_window.get());
+    (new QVBoxLayout(m_window.get()))->addWidget(m_grid);
+    // The user's widths of an earlier run.
+    m_grid->setColumnLayout({{u"Firma"_s, 77}, {u"Ort"_s, 66}});
+    QVERIFY(showActive(m_window.get()));
+    QTest::qWait(50);
+    using State = DbGrid::ColumnState;
+    QCOMPARE(m_grid->columnLayout(), (QList<State>{{u"Firma"_s, 77}, {u"Ort"_s, 66}}));
+}
+
 void TestDbGrid::makeGrid()
 {
     m_window = std::make_unique<QWidget>();
@@ -107,8 +166,6 @@ void TestDbGrid::showsTheRowsFormatted()
     makeGrid();
     QCOMPARE(column(1), (QStringList{u"Anton KG"_s, u"Berta AG"_s, u"Cäsar GmbH"_s, u"Dora OHG"_s}));
     QCOMPARE(m_grid->model()->headerData(0, Qt::Horizontal).toString(), u"KdNr."_s);
-    QCOMPARE(m_grid->horizontalHeader()->sectionSize(0), 40);
-    QCOMPARE(m_grid->horizontalHeader()->sectionSize(1), 120);
     QVERIFY(m_grid->alternatingRowColors());
     QCOMPARE(m_grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
@@ -277,13 +334,17 @@ void TestDbGrid::columnLayoutIsSavedAndRestoredByField()
 {
     makeGrid();
     using State = DbGrid::ColumnState;
-    QCOMPARE(m_grid->columnLayout(), (QList<State>{{u"IDKunden"_s, 40}, {u"Firma"_s, 120}, {u"Ort"_s, 90}}));
+    QHeaderView *header = m_grid->horizontalHeader();
+    QTRY_VERIFY(header->sectionSize(1) != 120); // fitted to its content once shown
+    const int idWidth = header->sectionSize(0);
+    const int ortWidth = header->sectionSize(2);
+    QCOMPARE(m_grid->columnLayout(),
+             (QList<State>{{u"IDKunden"_s, idWidth}, {u"Firma"_s, header->sectionSize(1)}, {u"Ort"_s, ortWidth}}));
 
     // A user drags Ort to the front and widens Firma.
-    QHeaderView *header = m_grid->horizontalHeader();
     header->moveSection(2, 0);
     header->resizeSection(1, 200);
-    const QList<State> arranged{{u"Ort"_s, 90}, {u"IDKunden"_s, 40}, {u"Firma"_s, 200}};
+    const QList<State> arranged{{u"Ort"_s, ortWidth}, {u"IDKunden"_s, idWidth}, {u"Firma"_s, 200}};
     QCOMPARE(m_grid->columnLayout(), arranged);
     m_ds->refresh(); // reading the rows again keeps the layout
     m_ds->append();
