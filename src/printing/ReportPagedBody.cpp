@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
 
@@ -86,18 +85,6 @@ int topLevelTables(const QString &text)
         }
     }
     return count;
-}
-
-QTextTable *tableAt(const QTextDocument &document, int index)
-{
-    int seen = 0;
-    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
-        if (auto *table = qobject_cast<QTextTable *>(frame)) {
-            if (seen++ == index)
-                return table;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -243,7 +230,7 @@ int ReportPagedBody::recordRows(int record) const
 
 int ReportPagedBody::firstNotOnPage(const QTextDocument &document, Kind kind, int begin, int end, int page) const
 {
-    QTextTable *table = tableAt(document, kind == Kind::First ? m_parts.prefixTables : 0);
+    QTextTable *table = ReportRowEngine::tableAt(document, kind == Kind::First ? m_parts.prefixTables : 0);
     if (!table)
         return begin;
     QAbstractTextDocumentLayout *layout = document.documentLayout();
@@ -296,7 +283,7 @@ int ReportPagedBody::layOutFirst(const ReportProgress &progress)
     int count = std::min(records, FirstRecords);
     for (;;) {
         const auto document = makeDocument(Kind::First, 0, count, true);
-        QTextTable *table = tableAt(*document, m_parts.prefixTables);
+        QTextTable *table = ReportRowEngine::tableAt(*document, m_parts.prefixTables);
         if (!table)
             throw RecordTooTall{};
         // The page the table starts on: where its first row's first line stands.

@@ -28,18 +28,6 @@ constexpr double TallPage = 1.0e6;
 // Past this many kinds of records a new kind is laid out as a document without being learnt.
 constexpr int MaxKinds = 400;
 
-QTextTable *tableAt(const QTextDocument &document, int index)
-{
-    int seen = 0;
-    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
-        if (auto *table = qobject_cast<QTextTable *>(frame)) {
-            if (seen++ == index)
-                return table;
-        }
-    }
-    return nullptr;
-}
-
 // Where the document put a table that stands at the start of the body: across, from its first
 // cell; down, from the empty block the document keeps before every table.
 bool tablePosition(const QTextDocument &document, QTextTable *table, double firstColumn, QPointF *position)
@@ -69,6 +57,18 @@ double anchorOffset(const double *widths, int edge, int orthogonal)
 }
 
 } // namespace
+
+QTextTable *ReportRowEngine::tableAt(const QTextDocument &document, int index)
+{
+    int seen = 0;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            if (seen++ == index)
+                return table;
+        }
+    }
+    return nullptr;
+}
 
 ReportRowEngine::Unit::Unit() = default;
 ReportRowEngine::Unit::~Unit() = default;

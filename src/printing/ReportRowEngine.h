@@ -91,6 +91,9 @@ public:
     // table number `tableIndex` (among the tables of the body, from 0) fixed as measured.
     std::unique_ptr<QTextDocument> document(const QString &html, double pageHeight, int tableIndex) const;
 
+    // The table number `index` (from 0) among the tables that stand directly in the document's body.
+    static QTextTable *tableAt(const QTextDocument &document, int index);
+
     // How many kinds of records are laid out here and how many by a document of their own.
     int fastKinds() const;
     int documentKinds() const;
