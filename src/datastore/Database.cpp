@@ -216,8 +216,8 @@ QVector<QVector<QVariant>> Database::fetchRows(const QString &sql, const QVarian
                                                        sqlite3_column_bytes(row, i)));
                 break;
             case SQLITE_BLOB:
-                fields[i] = QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(row, i)),
-                                                sqlite3_column_bytes(row, i)));
+                fields[i] = QVariant(
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(row, i)), sqlite3_column_bytes(row, i)));
                 break;
             default:
                 break; // null

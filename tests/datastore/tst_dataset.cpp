@@ -595,8 +595,7 @@ void TestDataset::seesWhatAnotherConnectionWrote()
     // Nothing of the earlier read holds on to the file as it was.
     kunden.refresh();
     QCOMPARE(kunden.valueAt(0, firma).toString(), QStringLiteral("Bäckerei Schulz"));
-    QCOMPARE(m_db->execute(QStringLiteral("UPDATE tblKunden SET Ort = ? WHERE IDKunden = 1"),
-                           {QStringLiteral("Bonn")}),
+    QCOMPARE(m_db->execute(QStringLiteral("UPDATE tblKunden SET Ort = ? WHERE IDKunden = 1"), {QStringLiteral("Bonn")}),
              1);
     kunden.refresh();
     QCOMPARE(kunden.valueAt(0, kunden.fieldIndex(QStringLiteral("Ort"))).toString(), QStringLiteral("Bonn"));
