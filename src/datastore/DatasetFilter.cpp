@@ -42,9 +42,11 @@ SortList SortList::parse(const QString &text, bool *ok)
         if (l.trimmed().isEmpty())
             continue;
         const QRegularExpressionMatch m = line.match(l);
-        if (!m.hasMatch())
+        // Blanks between the brackets name no field.
+        const QString field = m.captured(1).trimmed();
+        if (!m.hasMatch() || field.isEmpty())
             return {};
-        list.m_terms.append({m.captured(1).trimmed(), m.captured(2).compare(u"DESC", Qt::CaseInsensitive) == 0});
+        list.m_terms.append({field, m.captured(2).compare(u"DESC", Qt::CaseInsensitive) == 0});
     }
     if (ok)
         *ok = true;

@@ -3,6 +3,7 @@
 #include "app/unitFrameInfo.h"
 #include "app/unitSplash.h"
 #include "datastore/DatabaseError.h"
+#include "datastore/ErrorReporting.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
 #include "masterdata/unitFrameArtikel.h"
@@ -16,8 +17,8 @@
 
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -264,7 +265,8 @@ void TestMainWindow::sharedLetterGoesToTheScreensActions()
     TfrmMain &w = h.window();
     Dataset &vorgang = h.dm().tblVorgang;
     const int unbooked =
-        h.dm().db.scalar(QStringLiteral("SELECT min(IDVorgang) FROM tblVorgang WHERE coalesce(VorgangsIDStatus, 0) = 0"))
+        h.dm()
+            .db.scalar(QStringLiteral("SELECT min(IDVorgang) FROM tblVorgang WHERE coalesce(VorgangsIDStatus, 0) = 0"))
             .toInt();
     QVERIFY(vorgang.locate(QStringLiteral("IDVorgang"), unbooked));
 
@@ -375,26 +377,50 @@ void TestMainWindow::failingVersionStampEndsTheStart()
     QVERIFY(!h.start());
     const QStringList messages = h.dialogs().texts(ScriptedDialogService::Kind::Message);
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Fehler bei UpdateDB: ")), qPrintable(messages.constFirst()));
+    QVERIFY2(messages.constFirst().startsWith(QStringLiteral("Fehler bei UpdateDB: ")),
+             qPrintable(messages.constFirst()));
 }
 
 void TestMainWindow::databaseErrorEndsOnlyTheOperation()
 {
     MainWindowHarness h;
     QVERIFY(h.start(true));
-    // An operation that stores one row and then fails on the next, started by a click.
+    // An operation that stores one row and then fails on the next, started by a click and run, like
+    // every entry point of the program, through RunReportingErrors: the error never travels through
+    // the widgets' own code, which is built without exception cleanups.
     QPushButton button(QStringLiteral("Los"));
     connect(&button, &QPushButton::clicked, &h.dm(), [&h] {
-        h.dm().ExecSql(QStringLiteral("UPDATE tblSettings SET LetzteRechnungsnummer = 77 WHERE ID = 1"));
-        h.dm().ExecSql(QStringLiteral("UPDATE tblSettings SET DBVersion = '12345678901' WHERE ID = 1"));
-        h.dm().ExecSql(QStringLiteral("UPDATE tblSettings SET LetzteRechnungsnummer = 99 WHERE ID = 1"));
+        RunReportingErrors([&h] {
+            h.dm().ExecSql(QStringLiteral("UPDATE tblSettings SET LetzteRechnungsnummer = 77 WHERE ID = 1"));
+            h.dm().ExecSql(QStringLiteral("UPDATE tblSettings SET DBVersion = '12345678901' WHERE ID = 1"));
+            h.dm().ExecSql(QStringLiteral("UPDATE tblSettings SET LetzteRechnungsnummer = 99 WHERE ID = 1"));
+        });
     });
     button.show();
     QTest::mouseClick(&button, Qt::LeftButton);
-    const QStringList errors = h.dialogs().texts(ScriptedDialogService::Kind::Error);
+    QStringList errors = h.dialogs().texts(ScriptedDialogService::Kind::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QStringLiteral("DBVersion")), qPrintable(errors.first()));
     QCOMPARE(h.dm().db.scalar(QStringLiteral("SELECT LetzteRechnungsnummer FROM tblSettings")).toInt(), 77);
+
+    // The last safety net: an error that escapes an event handler all the same is shown by the
+    // application instead of ending the program.
+    class FailingReceiver : public QObject
+    {
+    public:
+        bool event(QEvent *event) override
+        {
+            if (event->type() == QEvent::User)
+                throw DatabaseError(QStringLiteral("Fehler im Ereignis"));
+            return QObject::event(event);
+        }
+    } receiver;
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&receiver, &event));
+    errors = h.dialogs().texts(ScriptedDialogService::Kind::Error);
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors.last(), QStringLiteral("Fehler im Ereignis"));
+
     // The program goes on.
     QVERIFY(h.click(QStringLiteral("&Kunden")));
     QCOMPARE(h.window().visibleScreen(), static_cast<QWidget *>(h.window().frameKunden()));

@@ -45,6 +45,8 @@ private slots:
     void equalityAndDateRangeCombine();
     void sortListIsParsedAndChecked_data();
     void sortListIsParsedAndChecked();
+    void sortTextReadsBackAsWritten_data();
+    void sortTextReadsBackAsWritten();
     void detailFollowsMaster();
     void statementsDoNotRefreshCursors();
     void locateMovesAndLookupDoesNot();
@@ -427,6 +429,33 @@ void TestDataset::sortListIsParsedAndChecked()
     else
         QVERIFY(kunden.sort().isEmpty());
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM tblKunden")).toInt(), 6);
+}
+
+void TestDataset::sortTextReadsBackAsWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wellFormed");
+    QTest::addColumn<int>("terms");
+    QTest::addRow("two terms") << QStringLiteral("[Firma] ASC\r\n[Name] DESC\r\n") << true << 2;
+    QTest::addRow("blanks and letter case") << QStringLiteral("  [ Ort ]\tdesc  \n\n[PLZ] asc") << true << 2;
+    QTest::addRow("nothing") << QStringLiteral("\r\n \r\n") << true << 0;
+    // Blanks alone are no field; read as one, the order was written back as "[] ASC", which is malformed.
+    QTest::addRow("blank field") << QStringLiteral("[ ] ASC") << false << 0;
+    QTest::addRow("blank field after a good one") << QStringLiteral("[Firma] ASC\n[\t] DESC") << false << 0;
+}
+
+void TestDataset::sortTextReadsBackAsWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wellFormed);
+    QFETCH(int, terms);
+    bool ok = !wellFormed;
+    const SortList sort = SortList::parse(text, &ok);
+    QCOMPARE(ok, wellFormed);
+    QCOMPARE(sort.terms().size(), terms);
+    bool again = false;
+    QCOMPARE(SortList::parse(sort.toText(), &again), sort);
+    QVERIFY(again);
 }
 
 void TestDataset::detailFollowsMaster()
