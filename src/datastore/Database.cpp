@@ -1,6 +1,8 @@
 #include "Database.h"
 
+#include "CrashPoints.h"
 #include "DatabaseError.h"
+#include "EngineMessages.h"
 #include "SchemaSql.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
@@ -21,7 +23,14 @@ QString engineText(const QSqlError &error)
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.driverText();
-    return text;
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return known ? EngineFailureText(code, text) : text;
+}
+
+QString engineText(sqlite3 *handle)
+{
+    return EngineFailureText(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 sqlite3 *rawHandle(const QSqlDatabase &db)
@@ -66,8 +75,8 @@ void Database::open(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(path);
-        // Wait up to a minute for another program that holds the write lock.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        // Wait a while for another program that holds the write lock, then say so.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!db.open()) {
             const QString text = engineText(db.lastError());
             db = QSqlDatabase();
@@ -81,6 +90,7 @@ void Database::open(const QString &path)
         sqlite3 *handle = rawHandle(connection());
         if (!handle || !registerBelvaroFunctions(handle))
             throw DatabaseError(QStringLiteral("Die Suchfunktion der Datenbank konnte nicht eingerichtet werden."));
+        WatchStatementsForCrashTest(handle);
         if (isNew)
             createSchema();
         else
@@ -122,7 +132,8 @@ void Database::createSchema()
     // The whole schema or nothing: a half-created file must not look like a database.
     const QByteArray wrapped = "BEGIN;\n" + script + "\nCOMMIT;";
     if (sqlite3_exec(handle, wrapped.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : "unbekannter Fehler");
+        const QString text =
+            EngineFailureText(sqlite3_errcode(handle), QString::fromUtf8(message ? message : "unbekannter Fehler"));
         sqlite3_free(message);
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
         throw DatabaseError(text);
@@ -183,7 +194,7 @@ QVector<qint64> Database::fetchKeys(const QString &sql, const QVariantList &valu
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        throw DatabaseError(engineText(handle));
     const auto finalize = qScopeGuard([statement] { sqlite3_finalize(statement); });
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values.at(i);
@@ -209,14 +220,14 @@ QVector<qint64> Database::fetchKeys(const QString &sql, const QVariantList &valu
         }
         }
         if (rc != SQLITE_OK)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw DatabaseError(engineText(handle));
     }
     QVector<qint64> keys;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
         keys.append(sqlite3_column_int64(statement, 0));
     if (rc != SQLITE_DONE)
-        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        throw DatabaseError(engineText(handle));
     return keys;
 }
 
