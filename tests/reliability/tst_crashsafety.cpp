@@ -215,6 +215,7 @@ void TestCrashSafety::killedAtEveryStatement()
     int none = 0;
     int whole = 0;
     int strayFiles = 0;
+    int copies = 0;
     for (long long n = 1;; n += (n < 20 ? 1 : every)) {
         const QString folder = freshFolder();
         QDir(folder).mkpath(u"sicherung"_s);
@@ -233,6 +234,7 @@ void TestCrashSafety::killedAtEveryStatement()
             if (QFile::exists(target)) {
                 const QStringList copy = content(target, &failure);
                 QVERIFY2(copy == before, qPrintable(u"Sicherung nach Anweisung %1: %2"_s.arg(n).arg(failure)));
+                copies += end == End::Killed;
             }
             strayFiles += int(QDir(folder + u"/sicherung"_s).entryList(QDir::Files).size()) - QFile::exists(target);
         }
@@ -242,10 +244,12 @@ void TestCrashSafety::killedAtEveryStatement()
         ++killed;
         (now == before ? none : whole) += 1;
     }
-    qInfo().noquote() << QTest::currentDataTag()
-                      << u": %1 Abbrüche, %2 ohne die Änderung, %3 mit der ganzen Änderung"_s.arg(killed).arg(none).arg(
-                             whole)
-                      << (backup ? u", %1 liegen gebliebene Zwischendateien"_s.arg(strayFiles) : QString());
+    qInfo().noquote()
+        << QTest::currentDataTag()
+        << u": %1 Abbrüche, %2 ohne die Änderung, %3 mit der ganzen Änderung"_s.arg(killed).arg(none).arg(whole)
+        << (backup ? u", %1 mit vollständiger Sicherung, %2 liegen gebliebene Zwischendateien"_s.arg(copies).arg(
+                         strayFiles)
+                   : QString());
     QVERIFY(killed > 0);
 }
 
