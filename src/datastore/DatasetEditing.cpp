@@ -142,32 +142,36 @@ void Dataset::post()
     }
 
     // Edit: write the changed fields of the row.
-    const QVector<QVariant> *before = cachedRow(m_pos);
     QStringList sets;
     QVariantList binds;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (i == m_keyIndex)
-            continue;
-        const QVariant &now = m_buffer.at(i);
-        if (before && before->at(i) == now && before->at(i).isNull() == now.isNull())
-            continue;
-        sets.append(quoted(m_fields.at(i).name) + QStringLiteral(" = ?"));
-        binds.append(toStorage(m_fields.at(i), now));
-    }
+    const auto changedFields = [&] {
+        const QVector<QVariant> *before = cachedRow(m_pos);
+        sets.clear();
+        binds.clear();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (i == m_keyIndex)
+                continue;
+            const QVariant &now = m_buffer.at(i);
+            if (before && before->at(i) == now && before->at(i).isNull() == now.isNull())
+                continue;
+            sets.append(quoted(m_fields.at(i).name) + QStringLiteral(" = ?"));
+            binds.append(toStorage(m_fields.at(i), now));
+        }
+    };
+    changedFields();
     if (!sets.isEmpty() && m_hasChangeCounter) {
         // Only where the row is still as this edit found it: a row changed by another program is
         // never overwritten unseen.
         const QString counter = quoted(QString::fromUtf16(ChangeCounterField));
-        sets.append(counter + QStringLiteral(" = ") + counter + QStringLiteral(" + 1"));
-        const QString sql = QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") +
-                            sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + quoted(keyField()) +
-                            QStringLiteral(" = ? AND ") + counter + QStringLiteral(" = ?");
         for (int attempt = 0;; ++attempt) {
-            QVariantList rowBinds = binds;
-            rowBinds << m_keys.at(m_pos) << m_buffer.value(m_fields.size());
-            QSqlQuery q = m_db.prepare(sql);
+            sets.append(counter + QStringLiteral(" = ") + counter + QStringLiteral(" + 1"));
+            binds << m_keys.at(m_pos) << m_buffer.value(m_fields.size());
+            QSqlQuery q =
+                m_db.prepare(QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") +
+                             sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + quoted(keyField()) +
+                             QStringLiteral(" = ? AND ") + counter + QStringLiteral(" = ?"));
             try {
-                m_db.exec(q, rowBinds);
+                m_db.exec(q, binds);
             } catch (const DatabaseError &e) {
                 throw DatabaseError(failure + e.text());
             }
@@ -176,6 +180,10 @@ void Dataset::post()
             if (attempt > 0)
                 throw DatabaseError(failure + QStringLiteral("Der Datensatz wird gerade mehrfach geändert."));
             takeStoredChanges(failure); // returns for a change of this program's own
+            // Against the row as stored now only the user's own changes are left to write.
+            changedFields();
+            if (sets.isEmpty())
+                break;
         }
     } else if (!sets.isEmpty()) {
         binds.append(m_keys.at(m_pos));

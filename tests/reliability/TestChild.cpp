@@ -5,6 +5,7 @@
 //   belvaro_testchild draw-numbers FILE COUNT   prints every number drawn, one a line
 //   belvaro_testchild save-document ID          changes a field and saves (recalculating the lines)
 //   belvaro_testchild carry-forward ID TYPE     carries the document forward into TYPE
+//   belvaro_testchild number ID                 draws the document's number and stores it
 //   belvaro_testchild book ID                   books the document
 //   belvaro_testchild pay-close ID              pays the invoice in full and closes it
 //   belvaro_testchild compact                   compacts the database
@@ -83,6 +84,10 @@ int runOperation(Tdm &dm, const QStringList &args)
         };
         DocumentWorkflow workflow(dm, hooks);
         workflow.CarryForwardVorgang();
+        return 0;
+    }
+    if (verb == u"number" && locateDocument(dm.tblVorgang, id)) {
+        DocumentWorkflow(dm).AssignNewNumber();
         return 0;
     }
     if (verb == u"book" && locateDocument(dm.tblVorgang, id)) {

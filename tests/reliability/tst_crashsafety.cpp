@@ -64,16 +64,19 @@ void TestCrashSafety::initTestCase()
     Database &db = m_fixture->dm().db;
     db.execute(u"INSERT INTO tblKunden (Firma, Name, Ort) VALUES ('Müller GmbH', 'Müller', 'Köln')"_s);
     // 1: a quote with 200 line items whose amounts were never computed; saving it recalculates them all.
-    // 2: a quote to carry forward; 3: an invoice to book; 4: a booked invoice to pay in full.
+    // 2: a quote to carry forward; 3: an invoice to book; 4: a booked invoice to pay in full;
+    // 5: a done quote, which carrying forward copies under a new number; 6: an invoice without a number.
     db.execute(u"INSERT INTO tblVorgang (IDVorgang, VorgangsIDVorgangsart, Vorgangsart, Vorgangsnummer, Vorgangsdatum, "
                "VorgangsIDStatus, VorgangsKdFirma) VALUES "
                "(1, 1, 'Angebot', 'AN-2026-0001', '2026-03-02', 0, 'Müller GmbH'), "
                "(2, 1, 'Angebot', 'AN-2026-0002', '2026-03-02', 0, 'Müller GmbH'), "
                "(3, 4, 'Rechnung', 'RE-2026-0003', '2026-03-02', 0, 'Müller GmbH'), "
-               "(4, 4, 'Rechnung', 'RE-2026-0004', '2026-03-02', 1, 'Müller GmbH')"_s);
+               "(4, 4, 'Rechnung', 'RE-2026-0004', '2026-03-02', 1, 'Müller GmbH'), "
+               "(5, 1, 'Angebot', 'AN-2026-0005', '2026-03-02', 2, 'Müller GmbH'), "
+               "(6, 4, 'Rechnung', NULL, '2026-03-02', 0, 'Müller GmbH')"_s);
     db.execute(u"UPDATE tblSettings SET LetzteRechnungsnummer = 4"_s);
     insertLines(db, 1, LineItems);
-    for (int document = 2; document <= 4; ++document)
+    for (int document = 2; document <= 6; ++document)
         insertLines(db, document, 10);
     // Documents 2 to 4 as the documents screen leaves them: recalculated and stored.
     db.execute(u"UPDATE tblVorgangsArtikel SET ArtGBNetto = round(ArtMenge * ArtEP, 2), ArtUst = round(ArtMenge * "
@@ -178,6 +181,9 @@ void TestCrashSafety::killedAtEveryStatement_data()
     const QString belvaro = QStringLiteral(BELVARO_EXECUTABLE);
     QTest::addRow("saving a document with 200 line items") << QStringList{child, u"save-document"_s, u"1"_s} << 1;
     QTest::addRow("carrying a quote forward") << QStringList{child, u"carry-forward"_s, u"2"_s, u"2"_s} << 1;
+    QTest::addRow("copying a done quote under a new number")
+        << QStringList{child, u"carry-forward"_s, u"5"_s, u"1"_s} << 1;
+    QTest::addRow("drawing a number for an invoice") << QStringList{child, u"number"_s, u"6"_s} << 1;
     QTest::addRow("booking an invoice") << QStringList{child, u"book"_s, u"3"_s} << 1;
     QTest::addRow("a payment that closes an invoice") << QStringList{child, u"pay-close"_s, u"4"_s} << 1;
     QTest::addRow("compaction") << QStringList{child, u"compact"_s} << 1;

@@ -200,6 +200,18 @@ void TestTwoPrograms::ownStatementsAndCursorsAreNoConflict()
                           "tblVorgang"_s)
                  .toString(),
              u"Huber/Köln/erledigt"_s);
+
+    // The rows read again meanwhile (a rolled-back operation does that) show this program's own change
+    // of another field: storing the edit keeps it rather than writing back the value the edit began with.
+    Dataset customers(*m_first, u"customers"_s, u"tblKunden"_s);
+    customers.open();
+    customers.setValue(u"Ort"_s, u"Bonn"_s);
+    m_first->execute(u"UPDATE tblKunden SET PLZ = '53111'"_s);
+    {
+        Transaction rolledBack(*m_first);
+    }
+    customers.post();
+    QCOMPARE(m_first->scalar(u"SELECT Ort || '/' || PLZ FROM tblKunden"_s).toString(), u"Bonn/53111"_s);
 }
 
 void TestTwoPrograms::busyFileIsWaitedForThenReported()
