@@ -1,9 +1,13 @@
 // bench_printing: times the report engine on a generated database.
-//   bench_printing DATA_FOLDER        (the folder holding Belvaro.db, for example an L database)
+//   bench_printing DATA_FOLDER [rechnung|liste]
+//   (DATA_FOLDER holds Belvaro.db, for example an L database; without the second
+//   argument both measurements run, one after the other in the same process)
 // 1. An invoice of three pages (60 line items, added to a scratch copy of the
 //    schema) rendered to PDF, ten times; the median is reported.
 // 2. The customer list of the database (all customers) to PDF through the
-//    shipped template, with the progress reported, and the peak resident memory.
+//    shipped template, with the progress reported: reading, page layout and
+//    writing timed apart, and the peak resident memory (run "liste" alone under
+//    /usr/bin/time -v to see the peak of that run only).
 
 #include "datastore/Database.h"
 #include "datastore/Tdm.h"
@@ -12,6 +16,7 @@
 #include "printing/ReportDataSets.h"
 #include "printing/ReportExport.h"
 #include "printing/ReportLayout.h"
+#include "printing/ReportPagedBody.h"
 #include "printing/TemplatePaths.h"
 
 #include <QDir>
@@ -34,6 +39,19 @@ long peakResidentKb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// A line of /proc/self/status in MB ("RssAnon", "RssFile"): memory of its own and pages of mapped files.
+long statusMb(const char *key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').first().toLong() / 1024;
+    }
+    return -1;
 }
 
 double invoiceToPdf(const QString &folder)
@@ -91,28 +109,42 @@ void customerListToPdf(const QString &folder)
     timer.start();
     Report report(dataSets);
     QString error;
-    int reported = 0;
-    if (!report.load(path, &error) || !report.prepare(&error, [&](int done, int total) {
-            if (done % 10000 == 0 || done == total) {
-                out << "  " << done << " von " << total << " Kunden gelesen nach " << timer.elapsed() << " ms"
+    qint64 read = 0;
+    QString lastStep;
+    const ReportProgress progress = [&](const QString &step, int done, int total) {
+        if (step == ReportStep::Reading && done == total)
+            read = timer.elapsed();
+        if (step != lastStep || done % 10000 == 0 || done == total) {
+            if (done % 10000 == 0 || done == total)
+                out << "  " << step << " " << done << " von " << total << " nach " << timer.elapsed() << " ms"
                     << Qt::endl;
-                ++reported;
-            }
-        })) {
+            lastStep = step;
+        }
+        return true;
+    };
+    if (!report.load(path, &error) || !report.prepare(&error, progress)) {
         out << "Fehler: " << error << Qt::endl;
         return;
     }
     const qint64 rendered = timer.elapsed();
     const QString pdf = QDir::temp().filePath(u"belvaro-kundenliste.pdf"_s);
-    if (!ReportExport::writePdf(*report.layout(), pdf, &error)) {
+    if (!ReportExport::writePdf(*report.layout(), pdf, &error, progress)) {
         out << "Fehler: " << error << Qt::endl;
         return;
     }
+    const qint64 written = timer.elapsed();
     out << "Kundenliste: " << dm.tblKunden.recordCount() << " Kunden, " << report.layout()->pageCount()
-        << " Seiten; aufbereitet (gelesen, gesetzt) " << rendered << " ms, als PDF gesamt " << timer.elapsed()
-        << " ms; PDF " << QFileInfo(pdf).size() / 1024 << " KB" << Qt::endl;
+        << " Seiten; gelesen " << read << " ms, umbrochen " << rendered - read << " ms, PDF geschrieben "
+        << written - rendered << " ms; als PDF gesamt " << written << " ms; PDF " << QFileInfo(pdf).size() / 1024
+        << " KB" << Qt::endl;
+    if (const ReportPagedBody *paged = report.layout()->paged())
+        out << "  Seitenweise gesetzt; Zeilenarten: " << paged->ownKinds() << " selbst gesetzt, "
+            << paged->documentKinds() << " als Dokument" << Qt::endl;
+    else
+        out << "  Als ein Dokument gesetzt" << Qt::endl;
     out << "Höchster Speicherbedarf (RSS): " << peakResidentKb() / 1024 << " MB (vor der Liste " << before / 1024
-        << " MB)" << Qt::endl;
+        << " MB); jetzt eigener Speicher " << statusMb("RssAnon:") << " MB, Seiten der Datenbankdatei "
+        << statusMb("RssFile:") << " MB" << Qt::endl;
     QFile::remove(pdf);
 }
 
@@ -124,13 +156,17 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    if (argc < 2) {
-        out << "Aufruf: bench_printing DATENORDNER" << Qt::endl;
+    const QString part = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (argc < 2 || (!part.isEmpty() && part != u"rechnung"_s && part != u"liste"_s)) {
+        out << "Aufruf: bench_printing DATENORDNER [rechnung|liste]" << Qt::endl;
         return 1;
     }
-    QTemporaryDir scratch;
-    if (invoiceToPdf(scratch.path()) < 0)
-        return 1;
-    customerListToPdf(QString::fromLocal8Bit(argv[1]));
+    if (part != u"liste"_s) {
+        QTemporaryDir scratch;
+        if (invoiceToPdf(scratch.path()) < 0)
+            return 1;
+    }
+    if (part != u"rechnung"_s)
+        customerListToPdf(QString::fromLocal8Bit(argv[1]));
     return 0;
 }

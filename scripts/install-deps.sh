@@ -5,7 +5,10 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n libgl-dev
   libkainjow-mustache-dev fonts-dejavu-core poppler-utils
-  sqlite3) # sqlite3: the plain shell, with which a test writes to a database as other tools would
+  sqlite3 # sqlite3: the plain shell, with which a test writes to a database as other tools would
+  # the Debian package: file and dpkg-shlibdeps, with which CPack finds the libraries the program links,
+  # and the validators its test runs
+  dpkg-dev file desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "HelpManual.h"
 
+#include "InstallLayout.h"
 #include "support/AppLocation.h"
 #include "support/DialogService.h"
 
@@ -13,7 +14,7 @@ QStringList HelpManualCandidates()
 {
     const QString appDir = GetAppDir();
     return {QDir::cleanPath(appDir + u"help/index.html"_s),
-            QDir::cleanPath(appDir + u"../share/doc/belvaro/index.html"_s)};
+            QDir::cleanPath(appDir + QStringLiteral(BELVARO_BIN_TO_DOCDIR) + u"/index.html"_s)};
 }
 
 QString HelpManualPath()

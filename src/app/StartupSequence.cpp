@@ -1,5 +1,6 @@
 #include "StartupSequence.h"
 
+#include "DesktopIdentity.h"
 #include "datastore/DatabaseError.h"
 #include "demodata/DemoData.h"
 #include "datastore/Tdm.h"
@@ -40,6 +41,7 @@ StartupSequence::~StartupSequence()
 
 bool StartupSequence::run(const Options &options)
 {
+    ApplyDesktopIdentity();
     m_splash = std::make_unique<TfrmSplash>();
     m_splash->show();
     m_splash->advance(); // the application object

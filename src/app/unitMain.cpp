@@ -79,7 +79,11 @@ TfrmMain::~TfrmMain() = default;
 
 bool TfrmMain::ReadUseAppDirFlag()
 {
-    return IniReadBool(GetAppDir() + QStringLiteral("Belvaro.ini"), QStringLiteral("Einstellungen"),
+    // An installed program's folder belongs to the system and is shared by every user: its data always
+    // lives in the data folder.
+    if (IsInstalledProgram())
+        return false;
+    return IniReadBool(GetShareDir() + QStringLiteral("Belvaro.ini"), QStringLiteral("Einstellungen"),
                        QStringLiteral("UseAllwaysAppDir"), false);
 }
 

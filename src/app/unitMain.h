@@ -34,7 +34,8 @@ public:
     ~TfrmMain() override;
 
     // Reads "UseAllwaysAppDir" of section "Einstellungen" from Belvaro.ini in
-    // the application directory; false when the file, the key or a number is missing.
+    // the share folder; false when the file, the key or a number is missing, and
+    // always false for an installed program.
     static bool ReadUseAppDirFlag();
 
     // Makes screen the visible screen and shows its action group. Unless force

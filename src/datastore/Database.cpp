@@ -3,13 +3,13 @@
 #include "CrashPoints.h"
 #include "DatabaseError.h"
 #include "EngineMessages.h"
+#include "PreparedStatements.h"
 #include "SchemaSql.h"
 #include "SqlDialect.h"
 #include "SqliteFunctions.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -99,12 +99,14 @@ void Database::open(const QString &path)
         execute(QStringLiteral("PRAGMA journal_mode=WAL"));
         execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         // Lists and searches read the same pages again and again: keep up to
-        // 64 MB of them in the program's own cache.
-        execute(QStringLiteral("PRAGMA cache_size=-65536"));
-        // Pages are read straight from the mapped file rather than copied by a
-        // system call each: re-sorts and short searches read whole indexes.
-        // Writes still go through the journal as before.
-        execute(QStringLiteral("PRAGMA mmap_size=1073741824"));
+        // 48 MB of them in the program's own cache, which bounds what a large
+        // file costs in memory.
+        execute(QStringLiteral("PRAGMA cache_size=-49152"));
+        // No memory map: a page read through it brings its neighbours along,
+        // which in a large file belong to other tables, and the process ends
+        // up holding most of the file. Read pages come from the system's file
+        // cache into the bounded cache above.
+        execute(QStringLiteral("PRAGMA mmap_size=0"));
     } catch (const DatabaseError &error) {
         close();
         throw DatabaseError(QStringLiteral("Die Datenbank \"") + path +
@@ -114,6 +116,8 @@ void Database::open(const QString &path)
 
 void Database::close()
 {
+    // Finalized before the connection goes, which would otherwise stay busy.
+    m_statements.reset();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -186,49 +190,53 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
     return query.value(0);
 }
 
+PreparedStatements &Database::statements() const
+{
+    if (!m_statements) {
+        sqlite3 *handle = isOpen() ? rawHandle(connection()) : nullptr;
+        if (!handle)
+            throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        m_statements = std::make_unique<PreparedStatements>(handle);
+    }
+    return *m_statements;
+}
+
 QVector<qint64> Database::fetchKeys(const QString &sql, const QVariantList &values) const
 {
-    sqlite3 *handle = rawHandle(connection());
-    if (!handle)
-        throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw DatabaseError(engineText(handle));
-    const auto finalize = qScopeGuard([statement] { sqlite3_finalize(statement); });
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        int rc = SQLITE_OK;
-        switch (v.isNull() ? QMetaType::UnknownType : v.metaType().id()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(statement, i + 1);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
-            break;
-        default: {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            throw DatabaseError(engineText(handle));
-    }
     QVector<qint64> keys;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        keys.append(sqlite3_column_int64(statement, 0));
-    if (rc != SQLITE_DONE)
-        throw DatabaseError(engineText(handle));
+    statements().run(sql, values, [&keys](sqlite3_stmt *row) { keys.append(sqlite3_column_int64(row, 0)); });
     return keys;
+}
+
+QVector<QVector<QVariant>> Database::fetchRows(const QString &sql, const QVariantList &values) const
+{
+    QVector<QVector<QVariant>> rows;
+    statements().run(sql, values, [&rows](sqlite3_stmt *row) {
+        const int count = sqlite3_column_count(row);
+        QVector<QVariant> fields(count);
+        for (int i = 0; i < count; ++i) {
+            switch (sqlite3_column_type(row, i)) {
+            case SQLITE_INTEGER:
+                fields[i] = QVariant(qint64(sqlite3_column_int64(row, i)));
+                break;
+            case SQLITE_FLOAT:
+                fields[i] = QVariant(sqlite3_column_double(row, i));
+                break;
+            case SQLITE_TEXT:
+                fields[i] = QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(row, i)),
+                                                       sqlite3_column_bytes(row, i)));
+                break;
+            case SQLITE_BLOB:
+                fields[i] = QVariant(
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(row, i)), sqlite3_column_bytes(row, i)));
+                break;
+            default:
+                break; // null
+            }
+        }
+        rows.append(std::move(fields));
+    });
+    return rows;
 }
 
 qint64 Database::changeCounter() const

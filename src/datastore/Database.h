@@ -7,6 +7,7 @@
 #include <QVector>
 #include <memory>
 
+class PreparedStatements;
 class SqlDialect;
 
 // Told when a transaction of the database ends, so that what a cursor holds of
@@ -59,6 +60,10 @@ public:
     // The first column of every row as a key. Lists of keys can be long, so
     // this reads them straight from the engine.
     QVector<qint64> fetchKeys(const QString &sql, const QVariantList &values = {}) const;
+    // Every row of a query, its fields as the engine holds them (integer,
+    // real, text, blob or null). Read straight from the engine as well; a
+    // statement run again is prepared only once.
+    QVector<QVector<QVariant>> fetchRows(const QString &sql, const QVariantList &values = {}) const;
     // Changes whenever anything was written to the file, by this program or another.
     qint64 changeCounter() const;
 
@@ -92,6 +97,9 @@ private:
     QString m_connectionName;
     QString m_path;
     std::unique_ptr<SqlDialect> m_dialect;
+    // The statements of fetchKeys and fetchRows, while the connection is open.
+    mutable std::unique_ptr<PreparedStatements> m_statements;
+    PreparedStatements &statements() const;
     void notifyRolledBack(int level);
     void notifyCommitted(int level);
     // Ends a transaction whose COMMIT failed; the engine may have ended it already.

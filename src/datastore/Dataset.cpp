@@ -17,6 +17,23 @@ constexpr int PageAfter = 40;
 // The cache is dropped and refilled when it grows past this many rows.
 constexpr int CacheLimit = 4000;
 
+// Puts keys read from an index in ascending order. They come in a few ascending
+// runs, one for each value of the index's columns, which are merged in a few
+// linear passes; keys in any other order are sorted.
+void sortKeys(QVector<qint64> &keys)
+{
+    const auto begin = keys.begin();
+    const auto end = keys.end();
+    auto sortedUntil = std::is_sorted_until(begin, end);
+    for (int merges = 0; sortedUntil != end && merges < 16; ++merges) {
+        const auto runEnd = std::is_sorted_until(sortedUntil, end);
+        std::inplace_merge(begin, sortedUntil, runEnd);
+        sortedUntil = runEnd;
+    }
+    if (sortedUntil != end)
+        std::sort(begin, end);
+}
+
 } // namespace
 
 Dataset::Dataset(Database &db, const QString &name, const QString &table, QObject *parent)
@@ -47,6 +64,7 @@ void Dataset::setHiddenFields(const QStringList &fields)
 {
     m_hidden = fields;
     m_fields.clear();
+    m_pageSql.clear();
 }
 
 void Dataset::setMasterLink(Dataset *master, const QString &detailField, const QString &masterField)
@@ -73,6 +91,7 @@ void Dataset::loadFields()
         throw DatabaseError(QStringLiteral("Die Tabelle \"") + m_table + QStringLiteral("\" hat keinen Schlüssel."));
     const QString key = schema.fields.at(schema.keyIndex).name;
     m_fields.clear();
+    m_pageSql.clear();
     for (const FieldInfo &f : std::as_const(schema.fields)) {
         if (f.name == key)
             m_keyIndex = static_cast<int>(m_fields.size());
@@ -212,13 +231,19 @@ void Dataset::loadKeys()
 {
     QVariantList binds;
     QList<IndexedSearch> searches;
+    // In key order the engine would walk the whole table for its keys. Without
+    // an ORDER BY it reads them from its narrowest index instead, and they are
+    // put in order here.
+    const bool keyOrder = m_sort.isEmpty();
     const QString sql = QStringLiteral("SELECT ") + quoted(keyField()) + QStringLiteral(" FROM ") + quoted(m_table) +
-                        whereClause(binds, &searches) + orderClause();
+                        whereClause(binds, &searches) + (keyOrder ? QString() : orderClause());
     // A search narrows the rows the other conditions give. Those stay the same
     // while the user types, so they are kept and read again only after a write.
     const qint64 counter = m_db.changeCounter();
     if (sql != m_baseSql || binds != m_baseBinds || counter != m_baseCounter) {
         m_baseKeys = m_db.fetchKeys(sql, binds);
+        if (keyOrder)
+            sortKeys(m_baseKeys);
         m_baseSql = sql;
         m_baseBinds = binds;
         m_baseCounter = counter;
@@ -500,22 +525,29 @@ void Dataset::fetchAround(int row) const
     }
     if (keys.isEmpty())
         return;
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < keys.size(); ++i)
-        marks += QStringLiteral(", ?");
+    // Always a page's number of keys, the gaps filled with a key again, so
+    // that the statement is the same and is prepared once.
+    constexpr int PageRows = PageBefore + PageAfter;
+    while (keys.size() < PageRows)
+        keys.append(keys.constFirst());
+    if (m_pageSql.isEmpty()) {
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < PageRows; ++i)
+            marks += QStringLiteral(", ?");
+        m_pageSql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table) +
+                    QStringLiteral(" WHERE ") + quoted(keyField()) + QStringLiteral(" IN (") + marks + u')';
+    }
     // Read before the rows: a write of another program in between makes it older than they are,
     // never newer.
     const QVariant dataVersion = m_hasChangeCounter ? m_db.scalar(QStringLiteral("PRAGMA data_version")) : QVariant();
-    QSqlQuery q = m_db.prepare(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table) +
-                               QStringLiteral(" WHERE ") + quoted(keyField()) + QStringLiteral(" IN (") + marks + u')');
-    m_db.exec(q, keys);
+    const QVector<QVector<QVariant>> rows = m_db.fetchRows(m_pageSql, keys);
     const int fieldCount = static_cast<int>(m_fields.size());
-    while (q.next()) {
+    for (const QVector<QVariant> &raw : rows) {
         QVector<QVariant> values(fieldCount + (m_hasChangeCounter ? 2 : 0));
         for (int i = 0; i < fieldCount; ++i)
-            values[i] = fromStorage(m_fields.at(i), q.value(i));
+            values[i] = fromStorage(m_fields.at(i), raw.at(i));
         if (m_hasChangeCounter) {
-            values[fieldCount] = q.value(fieldCount).toLongLong();
+            values[fieldCount] = raw.at(fieldCount).toLongLong();
             values[fieldCount + 1] = dataVersion;
         }
         m_cache.insert(values.at(m_keyIndex).toLongLong(), std::move(values));

@@ -186,6 +186,7 @@ private:
     bool m_bof = true;
 
     mutable QHash<qint64, QVector<QVariant>> m_cache;
+    mutable QString m_pageSql; // reads a page of rows by key
     // The keys without the search conditions, kept while nothing is written.
     QVector<qint64> m_baseKeys;
     QString m_baseSql;

@@ -56,7 +56,7 @@ QString Tdm::databaseFileName()
 
 QString Tdm::databasePassword()
 {
-    return IniReadString(GetAppDir() + QStringLiteral("Belvaro.ini"), QStringLiteral("Datenbank"),
+    return IniReadString(GetShareDir() + QStringLiteral("Belvaro.ini"), QStringLiteral("Datenbank"),
                          QStringLiteral("Passwort"), QString());
 }
 

@@ -25,8 +25,10 @@ public:
     QString path() const { return m_path; }
     const ReportTemplate &reportTemplate() const { return m_template; }
 
-    // Renders the template on the current data and lays it out; false with a German message.
-    bool prepare(QString *error, const ReportContext::Progress &progress = {});
+    // Renders the template on the current data and lays it out; false with a German message, or
+    // with none when the user stopped it through `progress` (wasCancelled()).
+    bool prepare(QString *error, const ReportProgress &progress = {});
+    bool wasCancelled() const { return m_cancelled; }
     // Walks at most this many rows of each outermost data set (0: all), for a quick preview.
     void setRowLimit(int rows) { m_rowLimit = rows; }
     bool isPrepared() const { return m_layout != nullptr; }
@@ -41,4 +43,5 @@ private:
     QString m_html;
     std::unique_ptr<ReportLayout> m_layout;
     int m_rowLimit = 0;
+    bool m_cancelled = false;
 };

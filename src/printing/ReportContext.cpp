@@ -1,5 +1,6 @@
 #include "ReportContext.h"
 
+#include "ReportRowStore.h"
 #include "ReportVariables.h"
 #include "datastore/Dataset.h"
 
@@ -50,19 +51,28 @@ const MustacheData *ReportContext::text(const QString &value) const
 
 const MustacheData *ReportContext::fieldOf(Dataset *cursor, const QString &name) const
 {
-    const bool raw = name.endsWith(RawSuffix);
-    const QString field = raw ? name.left(name.size() - RawSuffix.size()) : name;
-    const FieldInfo *info = cursor->field(field);
-    if (!info)
+    // A name is looked up once per data set; a long list asks for the same few names on every row.
+    QHash<QString, int> &known = m_fieldIndexes[cursor];
+    auto index = known.constFind(name);
+    if (index == known.constEnd()) {
+        const bool raw = name.endsWith(RawSuffix);
+        const int field = cursor->fieldIndex(raw ? name.left(name.size() - RawSuffix.size()) : name);
+        index = known.insert(name, field < 0 ? -1 : (raw ? -2 - field : field));
+    }
+    if (index.value() == -1)
         return nullptr;
+    const bool raw = index.value() < -1;
+    const int field = raw ? -2 - index.value() : index.value();
+    const FieldInfo &info = cursor->fields().at(field);
     if (!cursor->hasCurrentRow())
         return keep(MustacheData(false));
-    const QVariant value = cursor->value(field);
+    const QVariant value = cursor->state() == Dataset::State::Browse ? cursor->valueAt(cursor->currentIndex(), field)
+                                                                     : cursor->value(info.name);
     if (raw)
         return text(ReportVariables::rawText(value));
-    if (info->kind == FieldInfo::Kind::Bool)
+    if (info.kind == FieldInfo::Kind::Bool)
         return keep(MustacheData(!value.isNull() && value.toBool()));
-    return text(ReportVariables::displayText(value, *info));
+    return text(ReportVariables::displayText(value, info));
 }
 
 const MustacheData *ReportContext::get(const std::string &stdName) const
@@ -122,17 +132,30 @@ std::string ReportContext::walk(const QString &name, const std::string &text,
     ++m_walkDepth;
     const int total = m_dataSets.range(name) == ReportDataSets::Range::CurrentRow ? 1 : cursor->recordCount();
     m_frames.push_back(Frame{nullptr, cursor, 0, total});
+    const int walked = m_rowLimit > 0 ? std::min(total, m_rowLimit) : total;
+    // A long list keeps its rows out of the text, so that it can be laid out a page at a time.
+    bool storing = outermost && m_rowStore && m_rowStore->isEmpty() && walked > ReportRowStore::MinimumRows;
     std::string out;
     int done = 0;
     try {
         ReportDataSets::walk(*cursor, m_dataSets.range(name), [&] {
             const size_t mark = m_values.size();
             m_frames.back().row = done + 1;
-            out += render(text);
+            std::string row = render(text);
+            if (storing && ReportRowStore::isTableRows(row)) {
+                m_rowStore->append(row);
+            } else {
+                if (storing) {
+                    // Not table rows after all: the list stays in the text.
+                    out = m_rowStore->takeAll();
+                    storing = false;
+                }
+                out += row;
+            }
             m_values.resize(mark);
             ++done;
-            if (outermost && m_progress)
-                m_progress(done, total);
+            if (outermost)
+                reportProgress(m_progress, ReportStep::Reading, done, total);
             return !(outermost && m_rowLimit > 0 && done >= m_rowLimit);
         });
     } catch (...) {
@@ -140,6 +163,8 @@ std::string ReportContext::walk(const QString &name, const std::string &text,
         --m_walkDepth;
         throw;
     }
+    if (storing && !m_rowStore->isEmpty())
+        out = ReportRowStore::markerUtf8();
     m_frames.pop_back();
     --m_walkDepth;
     return out;
@@ -174,6 +199,15 @@ std::string ReportHtmlEscape(const std::string &text)
             break;
         case '\n':
             out += "<br>";
+            break;
+        case '\xEE':
+            // The row store's marker (U+E002) in a value is written as a character reference.
+            if (i + 2 < text.size() && text[i + 1] == '\x80' && text[i + 2] == '\x82') {
+                out += "&#57346;";
+                i += 2;
+                break;
+            }
+            out += c;
             break;
         default:
             out += c;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportDataSets.h"
+#include "ReportProgress.h"
 
 #include <QHash>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class Dataset;
+class ReportRowStore;
 class Tdm;
 
 using MustacheData = kainjow::mustache::basic_data<std::string>;
@@ -19,17 +21,18 @@ using MustacheData = kainjow::mustache::basic_data<std::string>;
 // walks, the report variables, the company data, today's date and the page
 // markers. Inside a data set, "ZeileNr" is the row's number in the walk and
 // "LetzteZeile" is true on its last row. A data-set section walks its cursor row by row, so a list of any
-// length is read a page of rows at a time and never held whole. Names are
+// length is read a page of rows at a time and never held whole; the table rows of a long outermost
+// walk go to a row store, the text keeps a marker in their place. Names are
 // compared exactly; an unknown name gives nothing.
 class ReportContext : public kainjow::mustache::basic_context<std::string>
 {
 public:
-    // Reports each row of an outermost data-set walk: rows done and rows in all.
-    using Progress = std::function<void(int done, int total)>;
-
     ReportContext(ReportDataSets &dataSets, QHash<QString, QString> globals);
 
-    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Reports each row of an outermost data-set walk (ReportStep::Reading); a stop throws ReportCancelled.
+    void setProgress(ReportProgress progress) { m_progress = std::move(progress); }
+    // Takes the table rows of the first outermost walk of more than ReportRowStore::MinimumRows rows.
+    void setRowStore(ReportRowStore *store) { m_rowStore = store; }
     // Walks at most this many rows of an outermost data set (0: all); the designer's preview uses it.
     void setRowLimit(int rows) { m_rowLimit = rows; }
     // Extra named values of the document, for example the VAT amounts per rate.
@@ -59,10 +62,13 @@ private:
     ReportDataSets &m_dataSets;
     QHash<QString, QString> m_globals;
     QHash<QString, MustacheData> m_lists;
-    Progress m_progress;
+    ReportProgress m_progress;
+    ReportRowStore *m_rowStore = nullptr;
     int m_rowLimit = 0;
     mutable std::vector<Frame> m_frames;
     mutable int m_walkDepth = 0;
+    // Field indexes by name per data set (-1 unknown; -2 - index for the raw value "Feld_roh").
+    mutable QHash<const Dataset *, QHash<QString, int>> m_fieldIndexes;
     // Values handed to the engine live here until the row they belong to is done.
     mutable std::deque<MustacheData> m_values;
 };

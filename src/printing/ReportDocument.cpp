@@ -6,10 +6,7 @@
 #include <QImage>
 #include <QUrl>
 
-namespace {
-
-// The device the layout measures on: 96 dots per inch, whatever the screen says.
-QPaintDevice *layoutDevice()
+QPaintDevice *ReportDocument::layoutDevice()
 {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
@@ -20,8 +17,6 @@ QPaintDevice *layoutDevice()
     }();
     return &device;
 }
-
-} // namespace
 
 ReportDocument::ReportDocument(const QByteArray &logo, QObject *parent)
     : QTextDocument(parent)

@@ -12,6 +12,9 @@ class ReportDocument : public QTextDocument
 public:
     explicit ReportDocument(const QByteArray &logo, QObject *parent = nullptr);
 
+    // The device every report is measured on: 96 dots per inch.
+    static QPaintDevice *layoutDevice();
+
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
 

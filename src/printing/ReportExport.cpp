@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "ReportDataSets.h"
 #include "ReportLayout.h"
+#include "ReportPagedBody.h"
 #include "ReportVariables.h"
 #include "RtfWriter.h"
 #include "datastore/DatabaseError.h"
@@ -30,7 +31,17 @@ bool saveAtomically(const QString &path, QString *error, const std::function<boo
         return false;
     }
     QString reason;
-    if (!fill(file, &reason)) {
+    bool filled = false;
+    try {
+        filled = fill(file, &reason);
+    } catch (const ReportCancelled &) {
+        // Stopped by the user: nothing is written and there is nothing to report.
+        file.cancelWriting();
+        if (error)
+            error->clear();
+        return false;
+    }
+    if (!filled) {
         file.cancelWriting();
         if (error)
             *error = reason.isEmpty() ? cannotWrite(path, file.errorString()) : reason;
@@ -99,9 +110,9 @@ QString extensionOf(Format format)
     return {};
 }
 
-bool writePdf(const ReportLayout &layout, const QString &path, QString *error)
+bool writePdf(const ReportLayout &layout, const QString &path, QString *error, const ReportProgress &progress)
 {
-    return saveAtomically(path, error, [&layout](QSaveFile &file, QString *) {
+    return saveAtomically(path, error, [&layout, &progress](QSaveFile &file, QString *) {
         QPdfWriter writer(&file);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -120,16 +131,16 @@ bool writePdf(const ReportLayout &layout, const QString &path, QString *error)
             painter.scale(scale, scale);
             layout.paintPage(painter, page);
             painter.restore();
+            reportProgress(progress, ReportStep::Writing, page + 1, layout.pageCount());
         }
         return painter.end();
     });
 }
 
-bool writeRtf(const ReportLayout &layout, const QString &path, QString *error)
+bool writeRtf(const ReportLayout &layout, const QString &path, QString *error, const ReportProgress &progress)
 {
-    return saveAtomically(path, error, [&layout](QSaveFile &file, QString *) {
-        const QByteArray rtf = RtfWriter::write(layout);
-        return file.write(rtf) == rtf.size();
+    return saveAtomically(path, error, [&layout, &progress](QSaveFile &file, QString *) {
+        return RtfWriter::write(layout, file, progress);
     });
 }
 
@@ -148,25 +159,34 @@ bool writeCsv(const Report &report, const QString &path, QString *error)
         for (const FieldInfo &field : cursor->fields())
             header.append(csvField(field.name));
         QString text = header.join(u';') + QStringLiteral("\r\n");
+        bool written = writeUtf8(file, text, true);
+        text.clear();
         try {
             ReportDataSets::walk(*cursor, report.dataSets().range(name), [&] {
                 QStringList row;
                 for (const FieldInfo &field : cursor->fields())
                     row.append(csvField(ReportVariables::displayText(cursor->value(field.name), field)));
                 text += row.join(u';') + QStringLiteral("\r\n");
-                return true;
+                // Written in pieces, so that a long list is never held whole.
+                if (text.size() > 65536) {
+                    written = written && writeUtf8(file, text, false);
+                    text.clear();
+                }
+                return written;
             });
         } catch (const DatabaseError &failure) {
             *reason = failure.text();
             return false;
         }
-        return writeUtf8(file, text, true);
+        return written && writeUtf8(file, text, false);
     });
 }
 
 bool writeHtml(const ReportLayout &layout, const QString &path, QString *error)
 {
     return saveAtomically(path, error, [&layout](QSaveFile &file, QString *) {
+        if (const ReportPagedBody *paged = layout.paged())
+            return paged->writeHtml(file, layout.headerHtml(0), layout.footerHtml(0));
         QString html = layout.body().toHtml();
         // Qt writes the body as one document; header and footer of the first page frame it.
         const qsizetype bodyStart = html.indexOf(u'>', html.indexOf(QStringLiteral("<body"))) + 1;
@@ -181,19 +201,22 @@ bool writeHtml(const ReportLayout &layout, const QString &path, QString *error)
     });
 }
 
-bool writeText(const ReportLayout &layout, const QString &path, QString *error)
+bool writeText(const ReportLayout &layout, const QString &path, QString *error, const ReportProgress &progress)
 {
-    return saveAtomically(path, error, [&layout](QSaveFile &file, QString *) {
-        QStringList pages;
-        for (int i = 0; i < layout.pageCount(); ++i)
-            pages.append(layout.pageText(i));
-        QString text = pages.join(QStringLiteral("\n\f"));
-        text.replace(u'\n', QStringLiteral("\r\n"));
-        return writeUtf8(file, text + QStringLiteral("\r\n"), true);
+    return saveAtomically(path, error, [&layout, &progress](QSaveFile &file, QString *) {
+        // Page by page, pages separated by a form feed.
+        for (int i = 0; i < layout.pageCount(); ++i) {
+            QString text = (i > 0 ? QStringLiteral("\n\f") : QString()) + layout.pageText(i);
+            text.replace(u'\n', QStringLiteral("\r\n"));
+            if (!writeUtf8(file, text, i == 0))
+                return false;
+            reportProgress(progress, ReportStep::Writing, i + 1, layout.pageCount());
+        }
+        return writeUtf8(file, QStringLiteral("\r\n"), false);
     });
 }
 
-bool write(Format format, const Report &report, const QString &path, QString *error)
+bool write(Format format, const Report &report, const QString &path, QString *error, const ReportProgress &progress)
 {
     if (format == Format::Csv)
         return writeCsv(report, path, error);
@@ -205,13 +228,13 @@ bool write(Format format, const Report &report, const QString &path, QString *er
     }
     switch (format) {
     case Format::Pdf:
-        return writePdf(*layout, path, error);
+        return writePdf(*layout, path, error, progress);
     case Format::Rtf:
-        return writeRtf(*layout, path, error);
+        return writeRtf(*layout, path, error, progress);
     case Format::Html:
         return writeHtml(*layout, path, error);
     case Format::Text:
-        return writeText(*layout, path, error);
+        return writeText(*layout, path, error, progress);
     case Format::Csv:
         break;
     }

@@ -1,7 +1,9 @@
 #include "ReportLayout.h"
 
+#include "ReportBlockText.h"
 #include "ReportDocument.h"
 #include "ReportGlobals.h"
+#include "ReportPagedBody.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -53,11 +55,13 @@ const QString &ReportLayout::Band::forPage(int index) const
     return all;
 }
 
-ReportLayout::ReportLayout(const QString &html, const QByteArray &logo)
+ReportLayout::ReportLayout(const QString &html, const QByteArray &logo, ReportRowStore *rows,
+                           const ReportProgress &progress)
     : m_logo(logo)
 {
-    parse(html);
-    numberBodyMarkers();
+    if (rows)
+        std::swap(m_rows, *rows);
+    layOutBody(parse(html), progress);
 }
 
 ReportLayout::~ReportLayout() = default;
@@ -67,7 +71,7 @@ QSizeF ReportLayout::pageSize()
     return {mmToLayout(210.0), mmToLayout(297.0)};
 }
 
-void ReportLayout::parse(QString html)
+QString ReportLayout::parse(QString html)
 {
     double mm[4] = {DefaultMarginsMm[0], DefaultMarginsMm[1], DefaultMarginsMm[2], DefaultMarginsMm[3]};
     static const QRegularExpression marginsMeta(
@@ -117,38 +121,32 @@ void ReportLayout::parse(QString html)
     });
     if (m_footer.all.isNull() && m_footer.first.isNull() && m_footer.following.isNull())
         m_footer.all = DefaultFooter;
+    const QSizeF page = pageSize();
+    m_bodySize = QSizeF(page.width() - m_margins.left() - m_margins.right(),
+                        page.height() - m_margins.top() - m_margins.bottom());
+    return html;
+}
 
+void ReportLayout::layOutBody(QString html, const ReportProgress &progress)
+{
+    if (!m_rows.isEmpty()) {
+        QString why;
+        m_paged = ReportPagedBody::create(html, m_styleSheet, m_logo, m_bodySize, m_rows, progress, &why);
+        if (m_paged) {
+            m_pageCount = std::max(1, m_paged->pageCount());
+            return;
+        }
+        // The list stays one document, as any other body.
+        qDebug("Liste wird als ein Dokument gesetzt: %s", qPrintable(why));
+        html.replace(ReportRowStore::Marker, QString::fromStdString(m_rows.takeAll()));
+    }
     m_body = std::make_unique<ReportDocument>(m_logo);
     m_body->setDefaultStyleSheet(m_styleSheet);
     m_body->setHtml(html);
-    const QSizeF page = pageSize();
-    m_body->setPageSize(QSizeF(page.width() - m_margins.left() - m_margins.right(),
-                               page.height() - m_margins.top() - m_margins.bottom()));
+    m_body->setPageSize(m_bodySize);
     m_pageCount = std::max(1, m_body->pageCount());
-}
-
-void ReportLayout::numberBodyMarkers()
-{
     // A page number in the body (the information block of a letter) is the page it stands on.
-    const double pageHeight = m_body->pageSize().height();
-    for (const QChar marker : {ReportPageMarker::Number, ReportPageMarker::Count}) {
-        QTextCursor cursor(m_body.get());
-        while (!(cursor = m_body->find(QString(marker), cursor)).isNull()) {
-            QString number = QString::number(m_pageCount);
-            if (marker == ReportPageMarker::Number) {
-                const QTextBlock block = cursor.block();
-                const QRectF rect = m_body->documentLayout()->blockBoundingRect(block);
-                double y = rect.top();
-                if (const QTextLayout *layout = block.layout()) {
-                    const QTextLine line = layout->lineForTextPosition(cursor.selectionStart() - block.position());
-                    if (line.isValid())
-                        y += line.y();
-                }
-                number = QString::number(int(y / pageHeight) + 1);
-            }
-            cursor.insertText(number);
-        }
-    }
+    ReportNumberPageMarkers(*m_body, 1, m_pageCount);
     m_pageCount = std::max(1, m_body->pageCount());
 }
 
@@ -170,14 +168,20 @@ QString ReportLayout::footerHtml(int index) const
     return withNumbers(m_footer.forPage(index), index);
 }
 
-std::unique_ptr<QTextDocument> ReportLayout::bandDocument(const QString &fragment, int index) const
+std::shared_ptr<QTextDocument> ReportLayout::bandDocument(const QString &fragment, int index) const
 {
     if (fragment.isEmpty())
         return {};
-    auto document = std::make_unique<ReportDocument>(m_logo);
+    const QString html = withNumbers(fragment, index);
+    if (const auto it = m_bands.constFind(html); it != m_bands.constEnd())
+        return it.value();
+    auto document = std::make_shared<ReportDocument>(m_logo);
     document->setDefaultStyleSheet(m_styleSheet);
-    document->setHtml(withNumbers(fragment, index));
-    document->setTextWidth(m_body->pageSize().width());
+    document->setHtml(html);
+    document->setTextWidth(m_bodySize.width());
+    if (m_bands.size() >= 8)
+        m_bands.clear();
+    m_bands.insert(html, document);
     return document;
 }
 
@@ -186,16 +190,20 @@ void ReportLayout::paintPage(QPainter &painter, int index) const
     if (index < 0 || index >= m_pageCount)
         return;
     const QSizeF page = pageSize();
-    const QSizeF body = m_body->pageSize();
+    const QSizeF body = m_bodySize;
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
 
     painter.save();
     painter.translate(m_margins.left(), m_margins.top());
     painter.setClipRect(QRectF(QPointF(0, 0), body));
-    painter.translate(0, -index * body.height());
-    context.clip = QRectF(0, index * body.height(), body.width(), body.height());
-    m_body->documentLayout()->draw(&painter, context);
+    if (m_paged) {
+        m_paged->paint(painter, index);
+    } else {
+        painter.translate(0, -index * body.height());
+        context.clip = QRectF(0, index * body.height(), body.width(), body.height());
+        m_body->documentLayout()->draw(&painter, context);
+    }
     painter.restore();
 
     context.clip = QRectF();
@@ -215,52 +223,47 @@ void ReportLayout::paintPage(QPainter &painter, int index) const
 
 void ReportLayout::collectPageTexts() const
 {
-    if (!m_pageTexts.isEmpty())
+    if (!m_pageTexts.isEmpty() || m_paged)
         return;
     QVector<QStringList> lines(m_pageCount);
     const double pageHeight = m_body->pageSize().height();
     QAbstractTextDocumentLayout *layout = m_body->documentLayout();
     for (QTextBlock block = m_body->begin(); block.isValid(); block = block.next()) {
         const double top = layout->blockBoundingRect(block).top();
-        const int page = std::clamp(int(top / pageHeight), 0, m_pageCount - 1);
-        const QString text = block.text().replace(QChar::LineSeparator, u'\n');
-        QStringList &pageLines = lines[page];
-        // The cells of a table row stand on one line, separated by tabs.
-        QTextCursor cursor(block);
-        if (QTextTable *table = cursor.currentTable()) {
-            const QTextTableCell cell = table->cellAt(cursor);
-            if (cell.column() > 0 && cell.firstCursorPosition().block() == block && !pageLines.isEmpty()) {
-                pageLines.last() += u'\t' + text;
-                continue;
-            }
-        }
-        pageLines.append(text);
+        ReportAppendBlockText(lines[std::clamp(int(top / pageHeight), 0, m_pageCount - 1)], block);
     }
-    for (int i = 0; i < m_pageCount; ++i) {
-        QStringList parts;
-        if (const auto header = bandDocument(m_header.forPage(i), i))
-            parts.append(header->toPlainText());
-        parts.append(lines.at(i).join(u'\n'));
-        if (const auto footer = bandDocument(m_footer.forPage(i), i))
-            parts.append(footer->toPlainText());
-        m_pageTexts.append(parts.join(u'\n'));
-    }
+    for (int i = 0; i < m_pageCount; ++i)
+        m_pageTexts.append(lines.at(i).join(u'\n'));
+}
+
+QString ReportLayout::bodyText(int index) const
+{
+    if (m_paged)
+        return m_paged->lines(index).join(u'\n');
+    collectPageTexts();
+    return m_pageTexts.value(index);
 }
 
 QString ReportLayout::pageText(int index) const
 {
-    collectPageTexts();
-    return m_pageTexts.value(index);
+    if (index < 0 || index >= m_pageCount)
+        return {};
+    QStringList parts;
+    if (const auto header = bandDocument(m_header.forPage(index), index))
+        parts.append(header->toPlainText());
+    parts.append(bodyText(index));
+    if (const auto footer = bandDocument(m_footer.forPage(index), index))
+        parts.append(footer->toPlainText());
+    return parts.join(u'\n');
 }
 
 int ReportLayout::findText(const QString &text, int from) const
 {
     if (text.isEmpty())
         return -1;
-    collectPageTexts();
     for (int i = 0; i < m_pageCount; ++i) {
         const int page = (std::max(0, from) + i) % m_pageCount;
-        if (m_pageTexts.at(page).contains(text, Qt::CaseInsensitive))
+        if (pageText(page).contains(text, Qt::CaseInsensitive))
             return page;
     }
     return -1;

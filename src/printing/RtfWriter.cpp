@@ -3,7 +3,9 @@
 #include "ReportDocument.h"
 #include "ReportGlobals.h"
 #include "ReportLayout.h"
+#include "ReportPagedBody.h"
 
+#include <QIODevice>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -80,7 +82,7 @@ QByteArray paragraph(const QTextBlock &block, bool inTable)
     return out + ' ' + runs(block);
 }
 
-void writeFrame(QByteArray &out, QTextFrame *frame, double width);
+void writeFrame(QByteArray &out, QTextFrame *frame, double width, bool fromTable = false, bool upToTable = false);
 
 void writeTable(QByteArray &out, QTextTable *table, double width)
 {
@@ -116,9 +118,26 @@ void writeTable(QByteArray &out, QTextTable *table, double width)
     out += "\\pard\n";
 }
 
-void writeFrame(QByteArray &out, QTextFrame *frame, double width)
+// Writes the frame's content. Of a part of a long table, `fromTable` skips what stands before its
+// table (it goes on from the part before) and `upToTable` what follows it (the next part goes on).
+void writeFrame(QByteArray &out, QTextFrame *frame, double width, bool fromTable, bool upToTable)
 {
+    QTextFrame *lastTable = nullptr;
+    if (upToTable) {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (qobject_cast<QTextTable *>(it.currentFrame()))
+                lastTable = it.currentFrame();
+        }
+    }
+    bool skipping = fromTable;
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (skipping && !qobject_cast<QTextTable *>(it.currentFrame()))
+            continue;
+        skipping = false;
+        if (lastTable && it.currentFrame() == lastTable) {
+            writeTable(out, static_cast<QTextTable *>(lastTable), width);
+            return;
+        }
         if (QTextFrame *child = it.currentFrame()) {
             if (auto *table = qobject_cast<QTextTable *>(child))
                 writeTable(out, table, width);
@@ -146,7 +165,7 @@ QByteArray band(const QString &html, const QString &styleSheet, const char *keyw
 
 namespace RtfWriter {
 
-QByteArray write(const ReportLayout &layout)
+bool write(const ReportLayout &layout, QIODevice &device, const ReportProgress &progress)
 {
     const QMarginsF margins = layout.margins();
     const QSizeF page = ReportLayout::pageSize();
@@ -160,8 +179,21 @@ QByteArray write(const ReportLayout &layout)
     // Page markers become fields, so the word processor numbers the pages it makes.
     out += band(layout.bandWithMarkers(true), layout.styleSheet(), "header");
     out += band(layout.bandWithMarkers(false), layout.styleSheet(), "footer");
-    writeFrame(out, layout.body().rootFrame(), page.width() - margins.left() - margins.right());
-    return out + "}\n";
+    const double width = layout.bodySize().width();
+    bool written = true;
+    if (const ReportPagedBody *paged = layout.paged()) {
+        paged->forEachPart(
+            [&](const QTextDocument &part, bool first, bool last) {
+                writeFrame(out, part.rootFrame(), width, !first, !last);
+                written = written && device.write(out) == out.size();
+                out.clear();
+            },
+            progress);
+    } else {
+        writeFrame(out, layout.body().rootFrame(), width);
+    }
+    out += "}\n";
+    return written && device.write(out) == out.size();
 }
 
 } // namespace RtfWriter

@@ -79,12 +79,8 @@ void TfrmReportDesigner::createLayout()
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
     m_preview->setObjectName(QStringLiteral("previewVorlage"));
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
-        if (const ReportLayout *layout = m_report->layout()) {
-            QList<int> pages;
-            for (int page = 1; page <= layout->pageCount(); ++page)
-                pages.append(page);
-            ReportPrinting::print(*printer, *layout, pages);
-        }
+        if (const ReportLayout *layout = m_report->layout())
+            ReportPrinting::preview(*printer, *layout);
     });
 
     m_status = new QLabel(this);

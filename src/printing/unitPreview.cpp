@@ -3,6 +3,7 @@
 #include "Report.h"
 #include "ReportLayout.h"
 #include "ReportPrinting.h"
+#include "ReportProgressDialog.h"
 #include "support/DialogService.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -152,18 +152,18 @@ void TfrmPreview::prepare()
         m_preview->updatePreview();
         return;
     }
-    QProgressDialog progress(QStringLiteral("Der Report wird aufbereitet …"), QString(), 0, 100, this);
-    progress.setWindowTitle(QStringLiteral("Druckvorschau"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
     QString error;
-    const bool ok = m_report->prepare(&error, [&progress](int done, int total) {
-        if (total > 200 && (done % 200 == 0 || done == total)) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-        }
-    });
-    progress.reset();
+    bool ok = false;
+    {
+        ReportProgressDialog progress(this, QStringLiteral("Druckvorschau"));
+        ok = m_report->prepare(&error, progress.callback());
+    }
+    if (!ok && m_report->wasCancelled()) {
+        // Stopped by the user: there is nothing to show.
+        m_preview->updatePreview();
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+        return;
+    }
     if (!ok)
         dialogs().showError(error);
     m_preview->updatePreview();
@@ -179,11 +179,8 @@ void TfrmPreview::paintRequested(QPrinter *printer)
 {
     if (!m_report || !m_report->layout())
         return;
-    const ReportLayout &layout = *m_report->layout();
-    QList<int> pages;
-    for (int page = 1; page <= layout.pageCount(); ++page)
-        pages.append(page);
-    ReportPrinting::print(*printer, layout, pages);
+    ReportProgressDialog progress(this, QStringLiteral("Druckvorschau"));
+    ReportPrinting::preview(*printer, *m_report->layout(), progress.callback());
 }
 
 int TfrmPreview::pageCount() const
@@ -220,11 +217,17 @@ bool TfrmPreview::PrintReport()
     if (!m_printDialog || !m_printDialog(printer))
         return false;
     const QList<int> pages = ReportPrinting::chosenPages(printer, pageCount(), currentPage());
-    if (!ReportPrinting::print(printer, *m_report->layout(), pages)) {
-        dialogs().showError(QStringLiteral("Der Drucker konnte nicht gestartet werden."));
+    ReportProgressDialog progress(this, QStringLiteral("Report drucken"));
+    switch (ReportPrinting::print(printer, *m_report->layout(), pages, progress.callback())) {
+    case ReportPrinting::Result::Printed:
+        return true;
+    case ReportPrinting::Result::Cancelled:
         return false;
+    case ReportPrinting::Result::Failed:
+        break;
     }
-    return true;
+    dialogs().showError(QStringLiteral("Der Drucker konnte nicht gestartet werden."));
+    return false;
 }
 
 bool TfrmPreview::ExportReport(ReportExport::Format format, const QString &path)
@@ -232,11 +235,15 @@ bool TfrmPreview::ExportReport(ReportExport::Format format, const QString &path)
     if (!m_report || !m_report->isPrepared())
         return false;
     QString error;
-    if (!ReportExport::write(format, *m_report, path, &error)) {
-        dialogs().showError(error);
-        return false;
+    bool written = false;
+    {
+        ReportProgressDialog progress(this, QStringLiteral("Report exportieren"));
+        written = ReportExport::write(format, *m_report, path, &error, progress.callback());
     }
-    return true;
+    // An export the user stopped ends without a message.
+    if (!written && !error.isEmpty())
+        dialogs().showError(error);
+    return written;
 }
 
 void TfrmPreview::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #include "AppLocation.h"
 
 #include "DialogService.h"
+#include "InstallLayout.h"
 #include "NumberText.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,18 @@ QString GetAppDir()
     return WithTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
+QString GetShareDir()
+{
+    const QString appDir = GetAppDir();
+    const QString installed = QDir::cleanPath(appDir + QStringLiteral(BELVARO_BIN_TO_SHAREDIR));
+    return QFileInfo(installed).isDir() ? installed + u'/' : appDir;
+}
+
+bool IsInstalledProgram()
+{
+    return GetShareDir() != GetAppDir();
+}
+
 QString GetExeBaseName()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -171,9 +184,9 @@ QString LocateDataFile(const QString &fileName)
         takeOver(virtualStoreDir + fileName, target);
         return target;
     }
-    const QString appDirFile = GetAppDir() + fileName;
-    if (isFile(appDirFile))
-        takeOver(appDirFile, target);
+    const QString shippedFile = GetShareDir() + fileName;
+    if (isFile(shippedFile))
+        takeOver(shippedFile, target);
     return target;
 }
 

@@ -11,6 +11,15 @@ QString WithTrailingSeparator(const QString &path);
 // The folder of the running executable, with a trailing '/'.
 QString GetAppDir();
 
+// The folder of the files that ship with the program ("Belvaro.ini"; a database or template that is
+// taken over): the application directory in a build folder or a folder of its own, the installed share
+// folder ("<prefix>/share/belvaro/", found from the program's "bin" folder) when the program is installed.
+QString GetShareDir();
+
+// True when the program runs from an installed tree: its folders are shared with other programs and not
+// written by it, so its data always lives in the data folder.
+bool IsInstalledProgram();
+
 // The executable's file name without folder and extension ("Belvaro").
 QString GetExeBaseName();
 
@@ -32,7 +41,7 @@ QString VirtualStoreDirFor(const QString &localAppDataDir, const QString &progra
 bool CopyFileChecked(const QString &source, const QString &target);
 
 // The full path of a data file in the data folder. When the file is not there yet, a copy is taken
-// from the VirtualStore folder or, failing that, from the application directory. The path is returned
+// from the VirtualStore folder or, failing that, from the share folder. The path is returned
 // whether or not a file exists there.
 QString LocateDataFile(const QString &fileName);
 

@@ -39,6 +39,8 @@ private slots:
     void closingPostsPendingEdits();
     void failingPostAtCloseKeepsTheWindow();
     void useAppDirFlagMovesTheDataDirectory();
+    void useAppDirFlagIsIgnoredWhenInstalled();
+    void windowShowsTheProgramIcon();
     void failingVersionStampEndsTheStart();
     void databaseErrorEndsOnlyTheOperation();
     void navigationOperationErrorIsShown();
@@ -331,6 +333,37 @@ void TestMainWindow::useAppDirFlagMovesTheDataDirectory()
     auto *field = h.window().frameEinstellungen()->findChild<QLineEdit *>(QStringLiteral("edDataDir"));
     QVERIFY(field);
     QCOMPARE(field->text(), h.appDir());
+}
+
+void TestMainWindow::useAppDirFlagIsIgnoredWhenInstalled()
+{
+    // Installed, the program lies in /usr/bin and its Belvaro.ini in /usr/share/belvaro: folders of
+    // the system that no user may write to.
+    MainWindowHarness h;
+    const QString bin = h.sandbox().folder(QStringLiteral("usr/bin")) + u'/';
+    SetLocationOverridesForTesting(bin, QString());
+    h.sandbox().writeFile(QStringLiteral("usr/share/belvaro/Belvaro.ini"), "[Einstellungen]\nUseAllwaysAppDir=1\n");
+    QVERIFY(h.start());
+    QCOMPARE(h.window().dataDirectory(), GetDataFolder());
+    QVERIFY(QFileInfo::exists(GetDataFolder() + QStringLiteral("Belvaro.db")));
+    QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!QFileInfo::exists(GetShareDir() + QStringLiteral("Belvaro.db")));
+}
+
+void TestMainWindow::windowShowsTheProgramIcon()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start());
+    // Every size the menu entry installs, each its own picture rather than one scaled.
+    const QIcon icon = h.window().windowIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    }
+    // The windows belong to the installed menu entry.
+    QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"),
+             QStringLiteral("example.korvent_software.Belvaro.desktop"));
 }
 
 void TestMainWindow::failingVersionStampEndsTheStart()

@@ -50,6 +50,9 @@ private slots:
     void locateMovesAndLookupDoesNot();
     void removeKeepsPosition();
     void gridModelShowsFormattedRows();
+    void naturalOrderFollowsTheKey_data();
+    void naturalOrderFollowsTheKey();
+    void seesWhatAnotherConnectionWrote();
 
 private:
     void addCustomer(const QString &firma, const QString &name, const QString &ort, const QString &land = {});
@@ -543,4 +546,59 @@ void TestDataset::gridModelShowsFormattedRows()
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
+void TestDataset::naturalOrderFollowsTheKey_data()
+{
+    QTest::addColumn<int>("documents"); // how many documents the payments belong to
+    QTest::newRow("payments of two documents") << 2;
+    QTest::newRow("a document for each payment") << 120;
+}
+
+void TestDataset::naturalOrderFollowsTheKey()
+{
+    // Keys written out of order, spread over the documents so that the index
+    // on the document holds them in another order than the key's.
+    QFETCH(int, documents);
+    const int rows = 120;
+    for (int i = 0; i < rows; ++i) {
+        const int key = 1 + (i * 47) % rows;
+        m_db->execute(QStringLiteral("INSERT INTO tblZahlung (IDZahlung, IDVorgang, Zahlungsbetrag) VALUES (?, ?, ?)"),
+                      {key, (key * 7) % documents, key * 1.5});
+    }
+    Dataset payments(*m_db, QStringLiteral("tblZahlung"), QStringLiteral("tblZahlung"));
+    payments.open();
+    QCOMPARE(payments.recordCount(), rows);
+    QCOMPARE(payments.value(QStringLiteral("IDZahlung")).toInt(), 1);
+    const int id = payments.fieldIndex(QStringLiteral("IDZahlung"));
+    const int amount = payments.fieldIndex(QStringLiteral("Zahlungsbetrag"));
+    // From the end backwards: the rows are read a page at a time, the last page short.
+    for (int row = rows - 1; row >= 0; --row) {
+        QCOMPARE(payments.valueAt(row, id).toInt(), row + 1);
+        QCOMPARE(payments.valueAt(row, amount).toDouble(), (row + 1) * 1.5);
+    }
+}
+
+void TestDataset::seesWhatAnotherConnectionWrote()
+{
+    Dataset kunden(*m_db, QStringLiteral("tblKunden"), QStringLiteral("tblKunden"));
+    kunden.open();
+    const int firma = kunden.fieldIndex(QStringLiteral("Firma"));
+    QCOMPARE(kunden.valueAt(0, firma).toString(), QStringLiteral("Bäckerei Müller"));
+
+    // Another program on the same file changes the row that was just read.
+    Database other(QStringLiteral("other"));
+    other.open(m_dir->filePath(QStringLiteral("Belvaro.db")));
+    QCOMPARE(other.execute(QStringLiteral("UPDATE tblKunden SET Firma = ? WHERE IDKunden = 1"),
+                           {QStringLiteral("Bäckerei Schulz")}),
+             1);
+    other.close();
+
+    // Nothing of the earlier read holds on to the file as it was.
+    kunden.refresh();
+    QCOMPARE(kunden.valueAt(0, firma).toString(), QStringLiteral("Bäckerei Schulz"));
+    QCOMPARE(m_db->execute(QStringLiteral("UPDATE tblKunden SET Ort = ? WHERE IDKunden = 1"), {QStringLiteral("Bonn")}),
+             1);
+    kunden.refresh();
+    QCOMPARE(kunden.valueAt(0, kunden.fieldIndex(QStringLiteral("Ort"))).toString(), QStringLiteral("Bonn"));
+}
+
 #include "tst_dataset.moc"

@@ -194,9 +194,10 @@ void TestReportEngine::walkLeavesTheCursorWhereItWas()
     Report report(*m_sets);
     QString error;
     QVERIFY(report.setSource(u"<p>{{#frDBDataSetArtikel}}{{Artikelnummer}} {{/frDBDataSetArtikel}}</p>"_s, &error));
-    QVERIFY(report.prepare(&error, [&](int d, int t) {
+    QVERIFY(report.prepare(&error, [&](const QString &, int d, int t) {
         done = d;
         total = t;
+        return true;
     }));
     QCOMPARE(done, 120);
     QCOMPARE(total, 120);

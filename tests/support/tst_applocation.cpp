@@ -43,8 +43,12 @@ private slots:
     void dataFolderFromEnvironment();
     void dataFolderUnderGenericDataLocation();
 
+    void shareDir_data();
+    void shareDir();
+
     void locateDataFile_data();
     void locateDataFile();
+    void locateDataFileTakesOverFromTheShareFolder();
     void locateDataFileDoesNotCopyTwice();
     void locateDataFileEmptyNameGivesDataFolder();
     void locateDataFileReportsFailedCopy();
@@ -162,6 +166,46 @@ void TestAppLocation::dataFolderUnderGenericDataLocation()
     QCOMPARE(GetDataFolder(), generic + u"/Korvent-Software/tst_applocation/"_s);
 }
 
+void TestAppLocation::shareDir_data()
+{
+    QTest::addColumn<QString>("appDir");   // relative to the sandbox
+    QTest::addColumn<QString>("folder");   // a folder made in the sandbox; empty: none
+    QTest::addColumn<QString>("file");     // a file written in the sandbox; empty: none
+    QTest::addColumn<QString>("expected"); // relative to the sandbox
+    QTest::addColumn<bool>("installed");
+
+    QTest::addRow("build folder") << u"build/src/"_s << QString() << QString() << u"build/src/"_s << false;
+    QTest::addRow("installed below /usr")
+        << u"usr/bin/"_s << u"usr/share/belvaro"_s << QString() << u"usr/share/belvaro/"_s << true;
+    QTest::addRow("installed below /opt/belvaro") << u"opt/belvaro/bin/"_s << u"opt/belvaro/share/belvaro"_s
+                                                  << QString() << u"opt/belvaro/share/belvaro/"_s << true;
+    QTest::addRow("another program's share folder does not count")
+        << u"usr/bin/"_s << u"usr/share/kalender"_s << QString() << u"usr/bin/"_s << false;
+    QTest::addRow("a file of the name is no folder")
+        << u"usr/bin/"_s << QString() << u"usr/share/belvaro"_s << u"usr/bin/"_s << false;
+}
+
+void TestAppLocation::shareDir()
+{
+    QFETCH(QString, appDir);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QFETCH(bool, installed);
+
+    const QString root = m_sandbox->path() + u'/';
+    SetLocationOverridesForTesting(m_sandbox->folder(appDir), QString());
+    if (!folder.isEmpty())
+        m_sandbox->folder(folder);
+    if (!file.isEmpty())
+        QVERIFY(!m_sandbox->writeFile(file, "kein Ordner").isEmpty());
+
+    QCOMPARE(GetShareDir(), root + expected);
+    QCOMPARE(IsInstalledProgram(), installed);
+    // The application directory itself stays the program's folder.
+    QCOMPARE(GetAppDir(), root + appDir);
+}
+
 void TestAppLocation::locateDataFile_data()
 {
     QTest::addColumn<bool>("hasTwin");
@@ -204,6 +248,20 @@ void TestAppLocation::locateDataFile()
         QCOMPARE(contentOf(m_twinDir + name), inTwin);
     if (!inAppDir.isNull())
         QCOMPARE(contentOf(m_appDir + name), inAppDir);
+    QVERIFY((*m_dialogs)->calls().isEmpty());
+}
+
+void TestAppLocation::locateDataFileTakesOverFromTheShareFolder()
+{
+    // An installed program keeps beside itself, in share/belvaro, what a build keeps in its folder.
+    SetLocationOverridesForTesting(m_sandbox->folder(u"usr/bin"_s), QString());
+    QVERIFY(!m_sandbox->writeFile(u"usr/share/belvaro/Belvaro.db"_s, "share").isEmpty());
+    QVERIFY(!m_sandbox->writeFile(u"usr/bin/Belvaro.db"_s, "bin").isEmpty());
+
+    const QString target = LocateDataFile(u"Belvaro.db"_s);
+    QCOMPARE(target, m_sandbox->dataDir() + u"/Belvaro.db"_s);
+    QCOMPARE(contentOf(target), QByteArray("share"));
+    QCOMPARE(contentOf(m_sandbox->path() + u"/usr/share/belvaro/Belvaro.db"_s), QByteArray("share"));
     QVERIFY((*m_dialogs)->calls().isEmpty());
 }
 
