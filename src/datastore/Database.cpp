@@ -28,11 +28,6 @@ QString engineText(const QSqlError &error)
     return known ? EngineFailureText(code, text) : text;
 }
 
-QString engineText(sqlite3 *handle)
-{
-    return EngineFailureText(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
-}
-
 sqlite3 *rawHandle(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
