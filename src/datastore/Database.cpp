@@ -1,6 +1,8 @@
 #include "Database.h"
 
+#include "CrashPoints.h"
 #include "DatabaseError.h"
+#include "EngineMessages.h"
 #include "PreparedStatements.h"
 #include "SchemaSql.h"
 #include "SqlDialect.h"
@@ -21,7 +23,9 @@ QString engineText(const QSqlError &error)
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.driverText();
-    return text;
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return known ? EngineFailureText(code, text) : text;
 }
 
 sqlite3 *rawHandle(const QSqlDatabase &db)
@@ -66,8 +70,8 @@ void Database::open(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(path);
-        // Wait up to a minute for another program that holds the write lock.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        // Wait a while for another program that holds the write lock, then say so.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!db.open()) {
             const QString text = engineText(db.lastError());
             db = QSqlDatabase();
@@ -81,6 +85,7 @@ void Database::open(const QString &path)
         sqlite3 *handle = rawHandle(connection());
         if (!handle || !registerBelvaroFunctions(handle))
             throw DatabaseError(QStringLiteral("Die Suchfunktion der Datenbank konnte nicht eingerichtet werden."));
+        WatchStatementsForCrashTest(handle);
         if (isNew)
             createSchema();
         else
@@ -126,7 +131,8 @@ void Database::createSchema()
     // The whole schema or nothing: a half-created file must not look like a database.
     const QByteArray wrapped = "BEGIN;\n" + script + "\nCOMMIT;";
     if (sqlite3_exec(handle, wrapped.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : "unbekannter Fehler");
+        const QString text =
+            EngineFailureText(sqlite3_errcode(handle), QString::fromUtf8(message ? message : "unbekannter Fehler"));
         sqlite3_free(message);
         sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
         throw DatabaseError(text);

@@ -85,7 +85,7 @@ public:
 
     // Version of the schema this program creates and understands. A new file is
     // created at version 1 and brought up to this one by the steps of SchemaUpgrade.cpp.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 5;
 
 private:
     void createSchema();

@@ -1,5 +1,6 @@
 #include "DatabaseBackup.h"
 
+#include "CrashPoints.h"
 #include "MaintenanceConnection.h"
 #include "MaintenanceProgress.h"
 
@@ -75,6 +76,7 @@ Result copyPages(MaintenanceConnection &source, MaintenanceConnection &copy, Mai
     bool cancelled = false;
     while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         rc = sqlite3_backup_step(backup, PagesPerStep);
+        CrashPointReached();
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             sqlite3_sleep(50);
         if (progress && rc != SQLITE_DONE) {
@@ -177,12 +179,14 @@ Result Write(const QString &source, const QString &target, MaintenanceProgress *
 
     if (!syncToDisk(temporary))
         return fail(error, cannotWrite + QStringLiteral("Die Datei konnte nicht vollständig gespeichert werden."));
+    CrashPointReached();
     std::error_code renamed;
     std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
                             std::filesystem::path(targetInfo.absoluteFilePath().toStdU16String()), renamed);
     if (renamed)
         return fail(error, cannotWrite + QString::fromLocal8Bit(renamed.message()));
     cleanUp.dismiss();
+    CrashPointReached();
     return Result::Written;
 }
 

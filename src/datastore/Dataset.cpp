@@ -103,6 +103,7 @@ void Dataset::loadFields()
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldByLowerName.insert(m_fields.at(i).name.toLower(), i);
     m_search = schema.search;
+    m_hasChangeCounter = schema.hasChangeCounter;
 }
 
 int Dataset::fieldIndex(const QString &name) const
@@ -121,6 +122,8 @@ QString Dataset::selectList() const
     QStringList cols;
     for (const FieldInfo &f : m_fields)
         cols.append(quoted(f.name));
+    if (m_hasChangeCounter)
+        cols.append(quoted(QString::fromUtf16(ChangeCounterField)));
     return cols.join(QStringLiteral(", "));
 }
 
@@ -534,11 +537,19 @@ void Dataset::fetchAround(int row) const
         m_pageSql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + quoted(m_table) +
                     QStringLiteral(" WHERE ") + quoted(keyField()) + QStringLiteral(" IN (") + marks + u')';
     }
+    // Read before the rows: a write of another program in between makes it older than they are,
+    // never newer.
+    const QVariant dataVersion = m_hasChangeCounter ? m_db.scalar(QStringLiteral("PRAGMA data_version")) : QVariant();
     const QVector<QVector<QVariant>> rows = m_db.fetchRows(m_pageSql, keys);
+    const int fieldCount = static_cast<int>(m_fields.size());
     for (const QVector<QVariant> &raw : rows) {
-        QVector<QVariant> values(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i)
+        QVector<QVariant> values(fieldCount + (m_hasChangeCounter ? 2 : 0));
+        for (int i = 0; i < fieldCount; ++i)
             values[i] = fromStorage(m_fields.at(i), raw.at(i));
+        if (m_hasChangeCounter) {
+            values[fieldCount] = raw.at(fieldCount).toLongLong();
+            values[fieldCount + 1] = dataVersion;
+        }
         m_cache.insert(values.at(m_keyIndex).toLongLong(), std::move(values));
     }
 }

@@ -133,6 +133,12 @@ private:
 
     void loadFields();
     void loadKeys();
+    // The update of a post found the row's change counter moved since the edit
+    // began. Puts the stored values of the fields the user did not change into
+    // the edit buffer; returns when the change was this program's own, so the
+    // update can be tried again, and throws with a message naming the row when
+    // another program made it. The user's input stays in the buffer either way.
+    void takeStoredChanges(const QString &failure);
     void setPosition(int index, bool notify = true);
     void setState(State s);
     void fetchAround(int row) const;
@@ -188,6 +194,12 @@ private:
     qint64 m_baseCounter = -1;
     QVector<QVariant> m_buffer;
     bool m_modified = false;
+    // The table counts the changes of each row. A row read from it then carries
+    // two values behind its fields: the counter, and the file's data version
+    // read just before (it moves only with other programs' writes).
+    bool m_hasChangeCounter = false;
+    // The row as it was when the current edit began, to tell the user's changes from others'.
+    QVector<QVariant> m_editOrigin;
 
     // The transaction (serial and depth) inside which the current edit began;
     // serial 0: outside of any.

@@ -3,6 +3,7 @@
 
 #include "Dataset.h"
 
+#include "ChangedElsewhere.h"
 #include "Database.h"
 #include "DatabaseError.h"
 
@@ -74,6 +75,7 @@ void Dataset::edit()
     if (!values)
         throw DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen gelöscht."));
     m_buffer = *values;
+    m_editOrigin = *values;
     m_modified = false;
     markEditStart();
     setState(State::Edit);
@@ -140,19 +142,50 @@ void Dataset::post()
     }
 
     // Edit: write the changed fields of the row.
-    const QVector<QVariant> *before = cachedRow(m_pos);
     QStringList sets;
     QVariantList binds;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (i == m_keyIndex)
-            continue;
-        const QVariant &now = m_buffer.at(i);
-        if (before && before->at(i) == now && before->at(i).isNull() == now.isNull())
-            continue;
-        sets.append(quoted(m_fields.at(i).name) + QStringLiteral(" = ?"));
-        binds.append(toStorage(m_fields.at(i), now));
-    }
-    if (!sets.isEmpty()) {
+    const auto changedFields = [&] {
+        const QVector<QVariant> *before = cachedRow(m_pos);
+        sets.clear();
+        binds.clear();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (i == m_keyIndex)
+                continue;
+            const QVariant &now = m_buffer.at(i);
+            if (before && before->at(i) == now && before->at(i).isNull() == now.isNull())
+                continue;
+            sets.append(quoted(m_fields.at(i).name) + QStringLiteral(" = ?"));
+            binds.append(toStorage(m_fields.at(i), now));
+        }
+    };
+    changedFields();
+    if (!sets.isEmpty() && m_hasChangeCounter) {
+        // Only where the row is still as this edit found it: a row changed by another program is
+        // never overwritten unseen.
+        const QString counter = quoted(QString::fromUtf16(ChangeCounterField));
+        for (int attempt = 0;; ++attempt) {
+            sets.append(counter + QStringLiteral(" = ") + counter + QStringLiteral(" + 1"));
+            binds << m_keys.at(m_pos) << m_buffer.value(m_fields.size());
+            QSqlQuery q =
+                m_db.prepare(QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") +
+                             sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + quoted(keyField()) +
+                             QStringLiteral(" = ? AND ") + counter + QStringLiteral(" = ?"));
+            try {
+                m_db.exec(q, binds);
+            } catch (const DatabaseError &e) {
+                throw DatabaseError(failure + e.text());
+            }
+            if (q.numRowsAffected() > 0)
+                break;
+            if (attempt > 0)
+                throw DatabaseError(failure + QStringLiteral("Der Datensatz wird gerade mehrfach geändert."));
+            takeStoredChanges(failure); // returns for a change of this program's own
+            // Against the row as stored now only the user's own changes are left to write.
+            changedFields();
+            if (sets.isEmpty())
+                break;
+        }
+    } else if (!sets.isEmpty()) {
         binds.append(m_keys.at(m_pos));
         QSqlQuery q = m_db.prepare(QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") +
                                    sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + quoted(keyField()) +
@@ -171,6 +204,43 @@ void Dataset::post()
     m_modified = false;
     setState(State::Browse);
     emit rowChanged(m_pos);
+}
+
+void Dataset::takeStoredChanges(const QString &failure)
+{
+    const qint64 key = m_keys.at(m_pos);
+    const int fieldCount = static_cast<int>(m_fields.size());
+    m_cache.remove(key);
+    const QVector<QVariant> *stored = cachedRow(m_pos);
+    if (!stored)
+        throw DatabaseError(failure + QStringLiteral("Der Datensatz wurde inzwischen gelöscht."));
+    const QVector<QVariant> now = *stored;
+    if (m_buffer.size() < now.size())
+        m_buffer.resize(now.size());
+    const bool knowOrigin = m_editOrigin.size() == now.size();
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return a == b && a.isNull() == b.isNull();
+    };
+    QStringList changedElsewhere;
+    for (int i = 0; i < fieldCount; ++i) {
+        if (i == m_keyIndex)
+            continue;
+        const bool userChanged = !knowOrigin || !same(m_buffer.at(i), m_editOrigin.at(i));
+        if (knowOrigin && !same(now.at(i), m_editOrigin.at(i)))
+            changedElsewhere.append(m_fields.at(i).name);
+        if (!userChanged)
+            m_buffer[i] = now.at(i);
+    }
+    m_buffer[fieldCount] = now.at(fieldCount);
+    // The file's data version moves only when another connection writes: unchanged since the row
+    // was read, the change came from this program (a statement of one of its own operations).
+    const bool ownChange = knowOrigin && m_editOrigin.at(fieldCount + 1) == now.at(fieldCount + 1);
+    m_editOrigin = now;
+    if (ownChange || (knowOrigin && changedElsewhere.isEmpty()))
+        return;
+    emit rowChanged(m_pos);
+    throw DatabaseError(ChangedElsewhereMessage(
+        m_table, [this, &now](const QString &name) { return now.value(fieldIndex(name)); }, changedElsewhere));
 }
 
 void Dataset::cancel()
@@ -297,6 +367,8 @@ void Dataset::transactionRolledBack(int level)
 
     if (reopen && m_state == State::Browse && (reopen->inserted || index >= 0)) {
         m_buffer = reopen->buffer;
+        const QVector<QVariant> *origin = index >= 0 && !reopen->inserted ? cachedRow(index) : nullptr;
+        m_editOrigin = origin ? *origin : QVector<QVariant>();
         if (reopen->inserted && m_keyIndex >= 0)
             m_buffer[m_keyIndex] = QVariant();
         m_modified = true;

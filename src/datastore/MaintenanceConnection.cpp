@@ -1,5 +1,8 @@
 #include "MaintenanceConnection.h"
 
+#include "CrashPoints.h"
+#include "EngineMessages.h"
+
 #include <QElapsedTimer>
 #include <sqlite3.h>
 
@@ -62,7 +65,8 @@ bool MaintenanceConnection::open(const QString &path, bool readOnly, bool create
         return false;
     }
     // Another program that holds the write lock is waited for, as the data store does.
-    sqlite3_busy_timeout(m_db, 60000);
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    WatchStatementsForCrashTest(m_db);
     return true;
 }
 
@@ -76,7 +80,7 @@ void MaintenanceConnection::close()
 
 QString MaintenanceConnection::engineText() const
 {
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
+    return EngineFailureText(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 bool MaintenanceConnection::exec(const QString &sql, QString *error)
@@ -89,7 +93,7 @@ bool MaintenanceConnection::exec(const QString &sql, QString *error)
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        *error = message ? QString::fromUtf8(message) : engineText();
+        *error = message ? EngineFailureText(rc, QString::fromUtf8(message)) : engineText();
         sqlite3_free(message);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "PreparedStatements.h"
 
 #include "DatabaseError.h"
+#include "EngineMessages.h"
 
 #include <QScopeGuard>
 #include <sqlite3.h>
@@ -25,7 +26,7 @@ PreparedStatements::~PreparedStatements()
 
 void PreparedStatements::fail() const
 {
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_handle)));
+    throw DatabaseError(EngineFailureText(sqlite3_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle))));
 }
 
 sqlite3_stmt *PreparedStatements::statement(const QString &sql)

@@ -99,13 +99,45 @@ CREATE INDEX idxArtikelBezeichnungSort ON tblArtikel (SORTKEY(Artikelbezeichnung
 CREATE INDEX idxArtikelBeschreibungSort ON tblArtikel (SORTKEY(Artikelbeschreibung));
 )sql";
 
+// Version 5: a change counter on every row of the tables two programs on one file may both
+// change. A save through a cursor writes "counter + 1" where the counter is still the one it read,
+// so a row changed meanwhile by another program is refused instead of overwritten. Any other
+// update (another tool, a plain statement) moves the counter through the trigger.
+constexpr char ChangeCounterStep[] = R"sql(
+ALTER TABLE tblVorgang ADD COLUMN Aenderungszaehler INTEGER NOT NULL DEFAULT 0;
+CREATE TRIGGER tblVorgang_aenderung AFTER UPDATE ON tblVorgang WHEN new.Aenderungszaehler IS old.Aenderungszaehler BEGIN
+    UPDATE tblVorgang SET Aenderungszaehler = old.Aenderungszaehler + 1 WHERE IDVorgang = new.IDVorgang;
+END;
+ALTER TABLE tblKunden ADD COLUMN Aenderungszaehler INTEGER NOT NULL DEFAULT 0;
+CREATE TRIGGER tblKunden_aenderung AFTER UPDATE ON tblKunden WHEN new.Aenderungszaehler IS old.Aenderungszaehler BEGIN
+    UPDATE tblKunden SET Aenderungszaehler = old.Aenderungszaehler + 1 WHERE IDKunden = new.IDKunden;
+END;
+ALTER TABLE tblArtikel ADD COLUMN Aenderungszaehler INTEGER NOT NULL DEFAULT 0;
+CREATE TRIGGER tblArtikel_aenderung AFTER UPDATE ON tblArtikel WHEN new.Aenderungszaehler IS old.Aenderungszaehler BEGIN
+    UPDATE tblArtikel SET Aenderungszaehler = old.Aenderungszaehler + 1 WHERE IDArtikel = new.IDArtikel;
+END;
+ALTER TABLE tblZahlung ADD COLUMN Aenderungszaehler INTEGER NOT NULL DEFAULT 0;
+CREATE TRIGGER tblZahlung_aenderung AFTER UPDATE ON tblZahlung WHEN new.Aenderungszaehler IS old.Aenderungszaehler BEGIN
+    UPDATE tblZahlung SET Aenderungszaehler = old.Aenderungszaehler + 1 WHERE IDZahlung = new.IDZahlung;
+END;
+)sql";
+
 constexpr SchemaStep Steps[] = {
     {2, CompanyDataStep},
     {3, SortKeyStep},
+    {5, ChangeCounterStep},
 };
-static_assert(std::size(Steps) == Database::SchemaVersion - 1 &&
-                  Steps[std::size(Steps) - 1].version == Database::SchemaVersion,
-              "one step for each version after 1, the last one Database::SchemaVersion");
+
+constexpr bool stepsAscend()
+{
+    for (std::size_t i = 1; i < std::size(Steps); ++i) {
+        if (Steps[i].version <= Steps[i - 1].version)
+            return false;
+    }
+    return true;
+}
+static_assert(stepsAscend() && Steps[0].version == 2 && Steps[std::size(Steps) - 1].version == Database::SchemaVersion,
+              "the steps in ascending order of version, the last one Database::SchemaVersion");
 
 sqlite3 *rawHandleOf(const QSqlDatabase &db)
 {

@@ -65,6 +65,10 @@ TableSchema SqlDialect::readTableSchema(const Database &db, const QString &table
     while (columns.next()) {
         FieldInfo f;
         f.name = columns.value(1).toString();
+        if (f.name.compare(QStringView(ChangeCounterField), Qt::CaseInsensitive) == 0) {
+            schema.hasChangeCounter = true;
+            continue;
+        }
         f.kind = kindOfDeclaredType(columns.value(2).toString());
         f.maxLength = lengths.value(f.name.toLower(), 0);
         if (columns.value(5).toInt() == 1)

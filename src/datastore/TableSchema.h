@@ -22,11 +22,16 @@ struct SearchIndex
     QStringList columns; // the fields joined, in order
 };
 
-// What the program knows of a table: its fields in column order, its key and
-// the search index over it, when there is one.
+// The column in which a table counts the changes of each row. It is the
+// engine's own business: cursors, lists, reports and copies never see it.
+inline constexpr char16_t ChangeCounterField[] = u"Aenderungszaehler";
+
+// What the program knows of a table: its fields in column order, its key,
+// the search index over it and its change counter, when it has them.
 struct TableSchema
 {
     QList<FieldInfo> fields;
     int keyIndex = -1;
     SearchIndex search;
+    bool hasChangeCounter = false;
 };

@@ -145,8 +145,24 @@ void TestSchemaUpgrade::everyEarlierVersionEndsAsANewFile()
         if (version >= 2)
             laterSteps += fresh.scalar(u"SELECT sql FROM sqlite_master WHERE name = 'tblFirma'"_s).toString().toUtf8() +
                           ";\nINSERT INTO tblFirma (ID, FirmaName) VALUES (1, 'Korvent Handel');\n";
+        if (version >= 3) {
+            // The lists' indexes on the sort keys instead of those on the plain text.
+            QSqlQuery indexes = fresh.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND name LIKE "
+                                              "'idx%Sort'"_s);
+            fresh.exec(indexes);
+            while (indexes.next())
+                laterSteps += indexes.value(0).toString().toUtf8() + ";\n";
+            for (const char *plain :
+                 {"idxVorgangStatus",  "idxVorgangArtText",  "idxVorgangKdFirma",     "idxVorgangKdName",
+                  "idxKundenFirma",    "idxKundenAbteilung", "idxKundenVorname",      "idxKundenName",
+                  "idxKundenStrasse",  "idxKundenLand",      "idxKundenPLZ",          "idxKundenOrt",
+                  "idxKundenPostfach", "idxKundenTelefon",   "idxKundenFax",          "idxKundenEmail",
+                  "idxKundenInternet", "idxArtikelNummer",   "idxArtikelBezeichnung", "idxArtikelBeschreibung"})
+                laterSteps += QByteArray("DROP INDEX IF EXISTS ") + plain + ";\n";
+        }
     }
-    static_assert(Database::SchemaVersion == 3, "a file of each earlier version is made here");
+    // Version 4 changed nothing that this test looks at.
+    static_assert(Database::SchemaVersion == 5, "a file of each earlier version is made here");
     const QString path = versionOneFile(laterSteps + R"(
 INSERT INTO tblKunden (Firma, Ort) VALUES ('Öko', 'Köln'), ('Ofen', 'Ulm'), ('Apotheke', NULL);
 INSERT INTO tblArtikel (Artikelnummer) VALUES ('ÜB-999'), ('VB-420');
@@ -167,6 +183,10 @@ PRAGMA user_version = )" + QByteArray::number(version) +
     QCOMPARE(db.scalar(u"SELECT count(*) FROM tblArtikel"_s).toInt(), 2);
     if (version >= 2)
         QCOMPARE(db.scalar(u"SELECT FirmaName FROM tblFirma"_s).toString(), u"Korvent Handel"_s);
+    // Rows stored before the change counters came start at 0; every update moves the counter.
+    QCOMPARE(db.scalar(u"SELECT group_concat(Aenderungszaehler) FROM tblKunden"_s).toString(), u"0,0,0"_s);
+    db.execute(u"UPDATE tblKunden SET Ort = 'Bonn' WHERE Firma = 'Ofen'"_s);
+    QCOMPARE(db.scalar(u"SELECT group_concat(Aenderungszaehler) FROM tblKunden"_s).toString(), u"0,1,0"_s);
 }
 
 void TestSchemaUpgrade::failedLaterStepUndoesTheEarlierOnes()
