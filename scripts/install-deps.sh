@@ -9,7 +9,10 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins 
   ccache clang libclang-rt-dev # the sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime)
   # the Debian package: file and dpkg-shlibdeps, with which CPack finds the libraries the program links,
   # and the validators its test runs
-  dpkg-dev file desktop-file-utils appstream)
+  dpkg-dev file desktop-file-utils appstream
+  # Electronic invoices: the hybrid PDF (qpdf) and the payment code (qrencode), found through pkg-config;
+  # the official checks the tests run (Java, Saxon-HE, qpdf, xmllint, jq) and a QR reader for the printed code.
+  pkg-config libqpdf-dev libqrencode-dev qpdf openjdk-17-jre-headless libsaxonhe-java libxml2-utils jq zbar-tools)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,14 @@
 // belvaro_samples: renders every default template on the demo database into a
-// folder of PDF files, and saves pictures of the print preview and of the
-// company data on the settings screen.
+// folder of PDF files, writes the sample invoice and credit note as electronic
+// invoices (XRechnung CII and UBL, ZUGFeRD PDF) beside them, and saves pictures
+// of the print preview and of the company data on the settings screen.
 //   BELVARO_DATA_DIR=<empty folder> belvaro_samples <pdf folder> <picture folder>
 
 #include "app/BelvaroApplication.h"
 #include "app/StartupSequence.h"
 #include "app/unitMain.h"
 #include "datastore/Tdm.h"
+#include "einvoice/EInvoiceExport.h"
 #include "masterdata/unitFrameEinstellungen.h"
 #include "printing/PrintController.h"
 #include "printing/Report.h"
@@ -32,6 +34,24 @@ public:
     void showError(const QString &text) override { QTextStream(stderr) << text << Qt::endl; }
     bool openUrl(const QUrl &) override { return false; }
 };
+
+// The same document as XRechnung (CII and UBL) and as ZUGFeRD PDF.
+bool writeEInvoices(Tdm &dm, const QDir &folder, const QString &base)
+{
+    QString error;
+    const std::optional<EInvoice> invoice = EInvoiceExport::prepare(dm, EInvoiceProfile::XRechnung, &error);
+    const std::optional<EInvoice> hybrid = EInvoiceExport::prepare(dm, EInvoiceProfile::En16931, &error);
+    if (!invoice || !hybrid ||
+        !EInvoiceExport::saveXRechnung(*invoice, XRechnungSyntax::Cii,
+                                       folder.filePath(base + QStringLiteral("-CII.xml")), &error) ||
+        !EInvoiceExport::saveXRechnung(*invoice, XRechnungSyntax::Ubl,
+                                       folder.filePath(base + QStringLiteral("-UBL.xml")), &error) ||
+        !EInvoiceExport::saveZugferd(dm, *hybrid, folder.filePath(base + QStringLiteral("-ZUGFeRD.pdf")), &error)) {
+        QTextStream(stderr) << base << ": " << error << Qt::endl;
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -90,6 +110,9 @@ int main(int argc, char *argv[])
             continue;
         }
         write(TemplatePaths::forType(dm, type), names.at(type) + QStringLiteral(".pdf"));
+        if ((type == 4 || type == 6) &&
+            !writeEInvoices(dm, pdfs, type == 4 ? QStringLiteral("E-Rechnung") : QStringLiteral("E-Gutschrift")))
+            ++failures;
     }
     // The three lists, all rows.
     write(printing.listTemplatePath(PrintController::List::Kunden), QStringLiteral("Kundenliste.pdf"));

@@ -2,6 +2,7 @@
 
 #include "datastore/BackupJob.h"
 #include "datastore/Tdm.h"
+#include "einvoice/EInvoiceExport.h"
 #include "imports/CustomerImportJob.h"
 #include "printing/ExportPdfJob.h"
 #include "support/AppLocation.h"
@@ -38,25 +39,30 @@ public:
 struct Job
 {
     const char *verb;
+    // How many arguments the job takes: at least the first, at most the second.
     int arguments;
+    int maxArguments;
     const char *usage;
     // Runs with the data store open; false with a German message on failure.
     std::function<bool(Tdm &dm, const QStringList &arguments, QString *error)> run;
 };
 
 const Job Jobs[] = {
-    {"--export-pdf", 2, "belvaro --export-pdf VORGANGSNUMMER DATEI",
+    {"--export-pdf", 2, 2, "belvaro --export-pdf VORGANGSNUMMER DATEI",
      [](Tdm &dm, const QStringList &arguments, QString *error) {
          return ExportPdfJob::run(dm, arguments.at(0), arguments.at(1), error);
      }},
-    {"--import-customers", 1, "belvaro --import-customers DATEI",
+    {"--import-customers", 1, 1, "belvaro --import-customers DATEI",
      [](Tdm &dm, const QStringList &arguments, QString *error) {
          return CustomerImportJob::run(dm, arguments.at(0), error);
      }},
-    {"--backup", 1, "belvaro --backup DATEI",
+    {"--backup", 1, 1, "belvaro --backup DATEI",
      [](Tdm &dm, const QStringList &arguments, QString *error) {
          return BackupJob::run(dm, arguments.at(0), error);
      }},
+    {"--export-xrechnung", 2, 4, "belvaro --export-xrechnung VORGANGSNUMMER DATEI [--syntax cii|ubl]",
+     &EInvoiceExport::runXRechnungJob},
+    {"--export-zugferd", 2, 2, "belvaro --export-zugferd VORGANGSNUMMER DATEI", &EInvoiceExport::runZugferdJob},
 };
 
 } // namespace
@@ -82,7 +88,7 @@ std::optional<int> RunCommandLineJob(int argc, char *argv[])
     if (QLocale().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QStringList arguments = QGuiApplication::arguments().mid(2);
-    if (arguments.size() != job->arguments) {
+    if (arguments.size() < job->arguments || arguments.size() > job->maxArguments) {
         printError(QStringLiteral("Aufruf: ") + QString::fromLatin1(job->usage));
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "datastore/Tdm.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
+#include "einvoice/EInvoiceSaveActions.h"
 #include "imports/CustomerCsvImportAction.h"
 #include "imports/OrderCommandLine.h"
 #include "imports/OrderImportAction.h"
@@ -168,6 +169,7 @@ void TfrmMain::createPrinting()
     hooks.showPreview = [this](Report &report, bool printNow) {
         if (!m_preview)
             m_preview = new TfrmPreview(this);
+        m_preview->setEInvoiceActions(m_eInvoice.get());
         m_preview->ShowReport(report, printNow);
     };
     hooks.openDesigner = [this](const QString &path) {
@@ -175,6 +177,7 @@ void TfrmMain::createPrinting()
         designer.exec();
     };
     m_printing = std::make_unique<PrintController>(m_dm, std::move(hooks));
+    m_eInvoice = std::make_unique<EInvoiceSaveActions>(m_dm);
 }
 
 void TfrmMain::PrintReport(const QString &path, bool design, bool printNow)
@@ -256,6 +259,9 @@ void TfrmMain::createNavigation()
     vorgang->addItem(QStringLiteral("Vo&rgangsartikel bearbeiten"), [this] { m_frameVorgang->OpenVorgangsartikel(); });
     vorgang->addItem(QStringLiteral("Vorgang &drucken"), [this] { m_printing->PrintVorgang(false); });
     vorgang->addItem(QStringLiteral("Druckdes&igner akt. Vorgangsart"), [this] { m_printing->PrintVorgang(true); });
+    vorgang->addItem(QStringLiteral("E-Rechnung speichern (XRechnung) …"), [this] { m_eInvoice->SaveXRechnung(this); });
+    vorgang->addItem(QStringLiteral("PDF mit E-Rechnung speichern (ZUGFeRD) …"),
+                     [this] { m_eInvoice->SaveZugferd(this); });
 
     NavigationGroup *info = m_navigation->addBottomGroup(QStringLiteral("barActionInfo"), QStringLiteral("Info"));
     info->addItem(QStringLiteral("Info über &Belvaro"), [this] { ShowScreen(m_frameInfo, false); });

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+class EInvoiceSaveActions;
 class NavigationBar;
 class PrintController;
 class TfrmPreview;
@@ -71,6 +72,8 @@ public:
     void setPreview(TfrmPreview *preview) { m_preview = preview; }
     TfrmPreview *preview() const { return m_preview; }
     PrintController &printing() const { return *m_printing; }
+    // Saving the current document as an electronic invoice.
+    EInvoiceSaveActions &eInvoice() const { return *m_eInvoice; }
     // Prints (design false) or designs the template at path; printNow prints from the preview at once.
     void PrintReport(const QString &path, bool design, bool printNow);
 
@@ -122,4 +125,5 @@ private:
     TframeEditVorgangsartikel *m_frameEditVorgangsartikel = nullptr;
     TfrmPreview *m_preview = nullptr;
     std::unique_ptr<PrintController> m_printing;
+    std::unique_ptr<EInvoiceSaveActions> m_eInvoice;
 };

@@ -99,6 +99,21 @@ CREATE INDEX idxArtikelBezeichnungSort ON tblArtikel (SORTKEY(Artikelbezeichnung
 CREATE INDEX idxArtikelBeschreibungSort ON tblArtikel (SORTKEY(Artikelbeschreibung));
 )sql";
 
+// Version 4: what electronic invoices need. Units get their UN/ECE Recommendation 20
+// code (the shipped ones filled in, a unit without a code counts as a piece, C62);
+// customers and documents get the buyer's reference, the Leitweg-ID of a public buyer.
+constexpr char EInvoiceFieldsStep[] = R"sql(
+ALTER TABLE tblEinheit ADD COLUMN EinheitCode TEXT COLLATE NOCASE CONSTRAINT "Feld EinheitCode: höchstens 3 Zeichen" CHECK (EinheitCode IS NULL OR length(EinheitCode) <= 3);
+UPDATE tblEinheit SET EinheitCode = CASE Einheit
+    WHEN 'Stück' THEN 'C62' WHEN 'Stunde' THEN 'HUR' WHEN 'Pauschal' THEN 'LS' WHEN 'kg' THEN 'KGM' WHEN 'm' THEN 'MTR'
+    WHEN 'Tag' THEN 'DAY' WHEN 'l' THEN 'LTR' WHEN 'm²' THEN 'MTK' WHEN 'm³' THEN 'MTQ' WHEN 'km' THEN 'KMT'
+    WHEN 't' THEN 'TNE' WHEN 'Minute' THEN 'MIN' WHEN 'Monat' THEN 'MON' WHEN 'Jahr' THEN 'ANN' WHEN 'Paar' THEN 'PR'
+    WHEN 'Satz' THEN 'SET' END
+WHERE EinheitCode IS NULL;
+ALTER TABLE tblKunden ADD COLUMN KdLeitwegID TEXT COLLATE NOCASE CONSTRAINT "Feld KdLeitwegID: höchstens 100 Zeichen" CHECK (KdLeitwegID IS NULL OR length(KdLeitwegID) <= 100);
+ALTER TABLE tblVorgang ADD COLUMN VorgangsKdLeitwegID TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsKdLeitwegID: höchstens 100 Zeichen" CHECK (VorgangsKdLeitwegID IS NULL OR length(VorgangsKdLeitwegID) <= 100);
+)sql";
+
 // Version 5: a change counter on every row of the tables two programs on one file may both
 // change. A save through a cursor writes "counter + 1" where the counter is still the one it read,
 // so a row changed meanwhile by another program is refused instead of overwritten. Any other
@@ -125,6 +140,7 @@ END;
 constexpr SchemaStep Steps[] = {
     {2, CompanyDataStep},
     {3, SortKeyStep},
+    {4, EInvoiceFieldsStep},
     {5, ChangeCounterStep},
 };
 

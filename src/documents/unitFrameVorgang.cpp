@@ -3,13 +3,13 @@
 #include "DocumentKinds.h"
 #include "DocumentNumbering.h"
 #include "DocumentRecalculation.h"
-#include "masterdata/PostanschriftUpdate.h"
 #include "DocumentWorkflow.h"
 #include "LineItemColumns.h"
 #include "VorgangFilter.h"
 #include "datastore/ErrorReporting.h"
 #include "datastore/SearchFilter.h"
 #include "datastore/Tdm.h"
+#include "masterdata/PostanschriftUpdate.h"
 #include "support/DialogService.h"
 #include "unitSelectVorgangsart.h"
 #include "widgets/CentredButton.h"
@@ -396,7 +396,8 @@ QWidget *TframeVorgang::createKundendatenTab()
     for (int i = 1; i <= 5; ++i)
         row(right, 3 + i, QStringLiteral("Freifeld %1").arg(i), {edit(QStringLiteral("VorgangsKdFreifeld%1").arg(i))});
     row(right, 9, QStringLiteral("UStID"), {edit(QStringLiteral("VorgangsKdUstID"))});
-    right->setRowStretch(10, 1);
+    row(right, 10, QStringLiteral("Leitweg-ID / Käuferreferenz"), {edit(QStringLiteral("VorgangsKdLeitwegID"))});
+    right->setRowStretch(11, 1);
 
     auto *layout = new QHBoxLayout(group);
     layout->addLayout(left, 1);
@@ -428,8 +429,8 @@ QWidget *TframeVorgang::createArtikeldatenTab()
 
     m_grpVorgangsartikelliste = new QWidget(page);
     m_grpVorgangsartikelliste->setObjectName(QStringLiteral("grpVorgangsartikelliste"));
-    auto *grid = new DbGrid(&m_dm.tblVorgangsArtikel, LineItemColumns(LineItemList::DocumentTab),
-                            m_grpVorgangsartikelliste);
+    auto *grid =
+        new DbGrid(&m_dm.tblVorgangsArtikel, LineItemColumns(LineItemList::DocumentTab), m_grpVorgangsartikelliste);
     grid->setObjectName(QStringLiteral("dbgridVorgangsartikel"));
     connect(grid, &DbGrid::rowDoubleClicked, this, reporting([this] { dbgridVorgangsartikelDblClick(); }));
     grid->setSortOnTitleClick(true);

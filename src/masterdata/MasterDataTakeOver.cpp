@@ -75,6 +75,7 @@ TakeOverResult CopyKundeToVorgang(Tdm &dm, const TakeOverTarget &target)
         {"Freifeld4", "VorgangsKdFreifeld4"},
         {"Freifeld5", "VorgangsKdFreifeld5"},
         {"KdUstID", "VorgangsKdUstID"},
+        {"KdLeitwegID", "VorgangsKdLeitwegID"},
     };
     vorgang.setValue(QStringLiteral("VorgangsKdAnrede"), anrede);
     for (const auto &pair : copied)

@@ -30,9 +30,10 @@ TakeOverTarget KundeTakeOverTarget(Tdm &dm);
 TakeOverTarget ArtikelTakeOverTarget(Tdm &dm);
 
 // Copies the current customer into the pending edit of the target document: company, department,
-// the salutation's text, names, address, contact fields, postal address, free fields and VAT id, each
-// as text (Null gives ""). A salutation key without a row gives "". The document is not stored. The
-// target must still be the current document, in edit and neither booked nor done.
+// the salutation's text, names, address, contact fields, postal address, free fields, VAT id and
+// buyer reference (Leitweg-ID), each as text (Null gives ""). A salutation key without a row gives "".
+// The document is not stored. The target must still be the current document, in edit and neither
+// booked nor done.
 TakeOverResult CopyKundeToVorgang(Tdm &dm, const TakeOverTarget &target);
 
 // Copies the current article into the target line item: number, price, texts, free fields, the

@@ -65,10 +65,17 @@ QWidget *TframeEinstellungen::createContent()
     layout->setSpacing(8);
 
     auto *lists = new QHBoxLayout;
+    // A unit carries the UN/ECE code an electronic invoice names it by; without one it counts as a piece.
     lists->addWidget(createLookupGroup(QStringLiteral("grpEinheiten"), QStringLiteral("Einheiten"), m_dm.tblEinheit,
-                                       {{QStringLiteral("Einheit"), QStringLiteral("Einheit"), 190}},
+                                       {{QStringLiteral("Einheit"), QStringLiteral("Einheit"), 120},
+                                        {QStringLiteral("EinheitCode"), QStringLiteral("Code (E-Rechnung)"), 110}},
                                        QStringLiteral("dbgridEinheit"), QStringLiteral("dbnavEinheit"),
                                        LookupUsage::LookupList::Einheit));
+    lists->itemAt(lists->count() - 1)
+        ->widget()
+        ->findChild<DbGrid *>()
+        ->setToolTip(QStringLiteral("Code (E-Rechnung): die Einheit nach UN/ECE-Empfehlung 20, z. B. C62 für Stück, "
+                                    "HUR für Stunde, KGM für Kilogramm; ohne Code gilt C62."));
     lists->addWidget(createLookupGroup(QStringLiteral("grpAnrede"), QStringLiteral("Anrede"), m_dm.tblAnrede,
                                        {{QStringLiteral("Anrede"), QStringLiteral("Anrede"), 188}},
                                        QStringLiteral("dbgridAnrede"), QStringLiteral("dbnavAnrede"),

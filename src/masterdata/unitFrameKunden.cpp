@@ -208,7 +208,9 @@ void TframeKunden::createDetailFields()
         rightRow(5 + i, QStringLiteral("Freifeld %1").arg(i), edit(QStringLiteral("dbed") + field, field));
     }
     rightRow(11, QStringLiteral("UStID"), edit(QStringLiteral("dbedUstID"), QStringLiteral("KdUstID")));
-    grid->setRowStretch(12, 1);
+    rightRow(12, QStringLiteral("Leitweg-ID / Käuferreferenz"),
+             edit(QStringLiteral("dbedLeitwegID"), QStringLiteral("KdLeitwegID")));
+    grid->setRowStretch(13, 1);
 
     for (int i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
@@ -281,7 +283,8 @@ void TframeKunden::ImportKundenCsv()
 
 bool TframeKunden::ApplyKundenFilter(const QString &searchText)
 {
-    return ApplySearchFilter(m_dm.tblKunden, MasterDataSearchFilter(KundenSearchFields(), searchText), QStringLiteral("Es wurden keine Kunden gefunden."));
+    return ApplySearchFilter(m_dm.tblKunden, MasterDataSearchFilter(KundenSearchFields(), searchText),
+                             QStringLiteral("Es wurden keine Kunden gefunden."));
 }
 
 void TframeKunden::dbgridKundenDblClick()
@@ -310,8 +313,8 @@ void TframeKunden::cmdTakeKundeClick()
         emit customerTakenOver();
         SetTakeKundeMode(false);
         if (result == TakeOverResult::TargetGone)
-            dialogs().showMessage(QStringLiteral(
-                "Der Kunde wurde nicht übernommen: Der Vorgang, für den er gewählt wurde, wird nicht mehr bearbeitet."));
+            dialogs().showMessage(QStringLiteral("Der Kunde wurde nicht übernommen: Der Vorgang, für den er gewählt "
+                                                 "wurde, wird nicht mehr bearbeitet."));
     });
 }
 

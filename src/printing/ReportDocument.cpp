@@ -1,6 +1,7 @@
 #include "ReportDocument.h"
 
 #include "ReportGlobals.h"
+#include "einvoice/GiroCode.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -37,6 +38,12 @@ QVariant ReportDocument::loadResource(int type, const QUrl &name)
         QImage logo;
         if (logo.loadFromData(m_logo))
             return logo;
+    }
+    // A payment code carries its text in its address; drawing it reads nothing else.
+    if (type == QTextDocument::ImageResource && GiroCode::isImageUrl(name)) {
+        const QImage code = GiroCode::image(name);
+        if (!code.isNull())
+            return code;
     }
     return {};
 }

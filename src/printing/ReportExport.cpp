@@ -110,31 +110,37 @@ QString extensionOf(Format format)
     return {};
 }
 
+bool paintPdf(const ReportLayout &layout, QIODevice *device, const ReportProgress &progress)
+{
+    QPdfWriter writer(device);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(1200);
+    writer.setTitle(layout.title());
+    writer.setCreator(QStringLiteral("Belvaro"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    // Images are kept as they are: a logo without compression artefacts, a payment code that scans.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    const double scale = writer.resolution() / ReportLayout::Dpi;
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        if (page > 0 && !writer.newPage())
+            return false;
+        painter.save();
+        painter.scale(scale, scale);
+        layout.paintPage(painter, page);
+        painter.restore();
+        reportProgress(progress, ReportStep::Writing, page + 1, layout.pageCount());
+    }
+    return painter.end();
+}
+
 bool writePdf(const ReportLayout &layout, const QString &path, QString *error, const ReportProgress &progress)
 {
-    return saveAtomically(path, error, [&layout, &progress](QSaveFile &file, QString *) {
-        QPdfWriter writer(&file);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1200);
-        writer.setTitle(layout.title());
-        writer.setCreator(QStringLiteral("Belvaro"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return false;
-        const double scale = writer.resolution() / ReportLayout::Dpi;
-        for (int page = 0; page < layout.pageCount(); ++page) {
-            if (page > 0 && !writer.newPage())
-                return false;
-            painter.save();
-            painter.scale(scale, scale);
-            layout.paintPage(painter, page);
-            painter.restore();
-            reportProgress(progress, ReportStep::Writing, page + 1, layout.pageCount());
-        }
-        return painter.end();
-    });
+    return saveAtomically(
+        path, error, [&layout, &progress](QSaveFile &file, QString *) { return paintPdf(layout, &file, progress); });
 }
 
 bool writeRtf(const ReportLayout &layout, const QString &path, QString *error, const ReportProgress &progress)

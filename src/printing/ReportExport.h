@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QIODevice;
 class Report;
 class ReportLayout;
 
@@ -22,6 +23,8 @@ QString extensionOf(Format format);
 
 // PDF/A-1b with A4 pages, text as text.
 bool writePdf(const ReportLayout &layout, const QString &path, QString *error, const ReportProgress &progress = {});
+// The same PDF onto an open device; false when it cannot be written.
+bool paintPdf(const ReportLayout &layout, QIODevice *device, const ReportProgress &progress = {});
 // Rich Text: paragraphs and tables of the body, header and footer with page fields.
 bool writeRtf(const ReportLayout &layout, const QString &path, QString *error, const ReportProgress &progress = {});
 // The rows of the template's main data set, every field, as the screens show them:

@@ -2,9 +2,20 @@
 
 #include "CompanyData.h"
 #include "datastore/Tdm.h"
+#include "einvoice/GiroCode.h"
+#include "einvoice/InvoiceAmounts.h"
 
 #include <QLocale>
 #include <QSqlQuery>
+
+namespace {
+
+QString shownAmount(Cents cents)
+{
+    return QLocale().toString(double(cents) / 100.0, 'f', 2);
+}
+
+} // namespace
 
 namespace ReportGlobals {
 
@@ -36,6 +47,7 @@ QHash<QString, QString> make(Tdm &dm, const CompanyData &company)
             if (!customer.next())
                 values.insert(QStringLiteral("KundenNr"), id);
         }
+        addAmounts(values, dm, company);
         const QDate reminderDate = dm.tblVorgang.value(QStringLiteral("VorgangsMahnungsdatum")).toDate();
         const QVariant days = dm.tblVorgang.value(QStringLiteral("VorgangsMahnfrist"));
         if (reminderDate.isValid() && !days.isNull())
@@ -45,22 +57,37 @@ QHash<QString, QString> make(Tdm &dm, const CompanyData &company)
     return values;
 }
 
+void addAmounts(QHash<QString, QString> &values, Tdm &dm, const CompanyData &company)
+{
+    const qint64 id = dm.tblVorgang.value(QStringLiteral("IDVorgang")).toLongLong();
+    const InvoiceAmounts amounts = LoadInvoiceAmounts(dm.db, id);
+    values.insert(QStringLiteral("SummeNetto"), shownAmount(amounts.net));
+    values.insert(QStringLiteral("SummeUSt"), shownAmount(amounts.tax));
+    // Cents lost to the fractions of stored amounts; a stored total that no longer belongs to the
+    // lines (changed behind the program's back) is not passed off as rounding.
+    if (amounts.rounding != 0 && amounts.matchesStoredTotal())
+        values.insert(QStringLiteral("Rundungsbetrag"), shownAmount(amounts.rounding));
+    // What is still to pay: the amount of the document less the payments made against it.
+    const Cents open = amounts.payable - CentsShown(dm.SumZahlungen(int(id), 0));
+    const QByteArray giroCode = GiroCode::payload(company.name, company.iban, company.bic, open,
+                                                  dm.tblVorgang.value(QStringLiteral("Vorgangsnummer")).toString());
+    if (!giroCode.isEmpty())
+        values.insert(QStringLiteral("GiroCode"), GiroCode::imageUrl(giroCode));
+}
+
 MustacheData vatRates(Tdm &dm)
 {
     MustacheData list(MustacheData::type::list);
     if (!dm.tblVorgang.hasCurrentRow())
         return list;
     const QLocale locale;
-    QSqlQuery query = dm.db.prepare(
-        QStringLiteral("SELECT coalesce(ArtUstSatz, 0) AS Satz, sum(coalesce(ArtGBNetto, 0)), sum(coalesce(ArtUst, 0)) "
-                       "FROM tblVorgangsArtikel WHERE IDVorgang = ? GROUP BY Satz ORDER BY Satz"));
-    dm.db.exec(query, {dm.tblVorgang.value(QStringLiteral("IDVorgang"))});
-    while (query.next()) {
+    const InvoiceAmounts amounts =
+        LoadInvoiceAmounts(dm.db, dm.tblVorgang.value(QStringLiteral("IDVorgang")).toLongLong());
+    for (const RateAmounts &rate : amounts.rates) {
         MustacheData item;
-        item.set("UStSatz",
-                 locale.toString(query.value(0).toDouble(), 'f', QLocale::FloatingPointShortest).toStdString());
-        item.set("UStNetto", locale.toString(query.value(1).toDouble(), 'f', 2).toStdString());
-        item.set("UStBetrag", locale.toString(query.value(2).toDouble(), 'f', 2).toStdString());
+        item.set("UStSatz", locale.toString(rate.ratePercent, 'f', QLocale::FloatingPointShortest).toStdString());
+        item.set("UStNetto", shownAmount(rate.taxable).toStdString());
+        item.set("UStBetrag", shownAmount(rate.tax).toStdString());
         list.push_back(item);
     }
     return list;

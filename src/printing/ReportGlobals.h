@@ -28,8 +28,15 @@ inline const QString LogoUrl = QStringLiteral("firmenlogo:logo");
 // ("KundenNr", when exactly one customer has the document's name and postcode) of the current document.
 QHash<QString, QString> make(Tdm &dm, const CompanyData &company);
 
+// The amounts below the line items, as the electronic invoice states them too (InvoiceAmounts):
+// "SummeNetto", "SummeUSt", "Rundungsbetrag" (only when the stored gross total differs from their
+// sum by its fractions of a cent) and "GiroCode", the address of the payment code for the amount
+// still open (only with a valid company IBAN and something to pay).
+void addAmounts(QHash<QString, QString> &values, Tdm &dm, const CompanyData &company);
+
 // "UStSaetze": the VAT of the current document per rate, each item with "UStSatz" (19 or 7,5),
-// "UStNetto" (the net amount at that rate) and "UStBetrag", rates in ascending order.
+// "UStNetto" (the line amounts at that rate, as printed, added up) and "UStBetrag" (the VAT on
+// that, to the cent), rates in ascending order.
 MustacheData vatRates(Tdm &dm);
 
 } // namespace ReportGlobals

@@ -140,11 +140,14 @@ void TfrmReportDesigner::fillFieldList()
     const QStringList names = {
         ReportVariables::ArtikelEinheit, ReportVariables::ArtikelUStSatz,  ReportVariables::OffenerBetrag,
         QStringLiteral("Datum"),         QStringLiteral("Seite"),          QStringLiteral("Seiten"),
-        QStringLiteral("KundenNr"),      QStringLiteral("MahnfristDatum"), QStringLiteral("ZeileNr")};
+        QStringLiteral("KundenNr"),      QStringLiteral("MahnfristDatum"), QStringLiteral("ZeileNr"),
+        QStringLiteral("SummeNetto"),    QStringLiteral("SummeUSt"),       QStringLiteral("Rundungsbetrag")};
     for (const QString &name : names)
         addLeaf(variables, name, QStringLiteral("{{") + name + QStringLiteral("}}"));
     addLeaf(variables, QStringLiteral("UStSaetze (USt. je Steuersatz)"),
             QStringLiteral("{{#UStSaetze}}{{UStSatz}} %: {{UStBetrag}} auf {{UStNetto}}{{/UStSaetze}}"));
+    addLeaf(variables, QStringLiteral("GiroCode (Zahlungscode)"),
+            QStringLiteral("{{#GiroCode}}<img src=\"{{GiroCode}}\" width=\"96\" height=\"96\">{{/GiroCode}}"));
     auto *company = new QTreeWidgetItem(m_fields, {QStringLiteral("Firmendaten")});
     for (const char *name :
          {"FirmaName", "FirmaRechtsform", "FirmaStrasse", "FirmaPLZ", "FirmaOrt", "FirmaLand", "FirmaTelefon",

@@ -4,6 +4,7 @@
 #include "ReportLayout.h"
 #include "ReportPrinting.h"
 #include "ReportProgressDialog.h"
+#include "einvoice/EInvoiceSaveActions.h"
 #include "support/DialogService.h"
 
 #include <QApplication>
@@ -111,6 +112,18 @@ void TfrmPreview::createToolBar()
                 ExportReport(format, path);
         });
     }
+    // The document shown, as an electronic invoice.
+    exportMenu->addSeparator();
+    m_saveXRechnung = exportMenu->addAction(QStringLiteral("E-Rechnung speichern (XRechnung) …"), this, [this] {
+        if (m_eInvoice)
+            m_eInvoice->SaveXRechnung(this);
+    });
+    m_saveZugferd = exportMenu->addAction(QStringLiteral("PDF mit E-Rechnung speichern (ZUGFeRD) …"), this, [this] {
+        if (m_eInvoice)
+            m_eInvoice->SaveZugferd(this);
+    });
+    m_saveXRechnung->setEnabled(false);
+    m_saveZugferd->setEnabled(false);
     auto *exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("cmdExport"));
     exportButton->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
@@ -166,6 +179,11 @@ void TfrmPreview::prepare()
     }
     if (!ok)
         dialogs().showError(error);
+    // A document template walks the document and its line items; a list walks a list.
+    const bool document =
+        ok && m_eInvoice && m_report->reportTemplate().mainDataSet().startsWith(QStringLiteral("frDBDataSetVorgang"));
+    m_saveXRechnung->setEnabled(document);
+    m_saveZugferd->setEnabled(document);
     m_preview->updatePreview();
     m_preview->fitInView();
     m_preview->setCurrentPage(1);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class EInvoiceSaveActions;
+class QAction;
 class QPrinter;
 class QPrintPreviewWidget;
 class QToolBar;
@@ -47,6 +49,12 @@ public:
     }
     void setPrintDialog(std::function<bool(QPrinter &)> dialog) { m_printDialog = std::move(dialog); }
 
+    // The actions that save the shown document as an electronic invoice; offered while a
+    // document (not a list) is shown.
+    void setEInvoiceActions(EInvoiceSaveActions *actions) { m_eInvoice = actions; }
+    QAction *saveXRechnungAction() const { return m_saveXRechnung; }
+    QAction *saveZugferdAction() const { return m_saveZugferd; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -67,4 +75,7 @@ private:
     std::function<QString()> m_askFindText;
     std::function<QString(ReportExport::Format)> m_chooseExportFile;
     std::function<bool(QPrinter &)> m_printDialog;
+    EInvoiceSaveActions *m_eInvoice = nullptr;
+    QAction *m_saveXRechnung = nullptr;
+    QAction *m_saveZugferd = nullptr;
 };

@@ -46,6 +46,7 @@ const QList<std::pair<QString, QString>> CopiedFields = {
     {QStringLiteral("Freifeld4"), QStringLiteral("VorgangsKdFreifeld4")},
     {QStringLiteral("Freifeld5"), QStringLiteral("VorgangsKdFreifeld5")},
     {QStringLiteral("KdUstID"), QStringLiteral("VorgangsKdUstID")},
+    {QStringLiteral("KdLeitwegID"), QStringLiteral("VorgangsKdLeitwegID")},
 };
 
 } // namespace
@@ -525,6 +526,7 @@ void TestCustomersScreen::takeOverCopiesTheCustomerIntoTheDocument_data()
     for (const QString &field : textFields)
         full.insert(field, QString(field + QStringLiteral(" von Zöllner")));
     full.insert(QStringLiteral("Firma"), QStringLiteral("Zöllner & Co."));
+    full.insert(QStringLiteral("KdLeitwegID"), QStringLiteral("991-01234-44"));
     full.insert(QStringLiteral("IDAnrede"), 2);
     full.insert(QStringLiteral("Postanschrift"), QStringLiteral("Zöllner & Co.\r\nPostfach 12\r\n"));
     QTest::addRow("every field, salutation looked up")

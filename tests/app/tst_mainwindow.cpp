@@ -110,7 +110,7 @@ void TestMainWindow::navigationGroupsCarryTheirItems()
         QStringLiteral("barActionVorgang \"Aktionen\": &Neuen Vorgang anlegen | Vorgang bear&beiten | Vorgang "
                        "&speichern | Vorgang &löschen | Vorgang &verbuchen | Vorgangsbuchung a&ufheben | Vorgang "
                        "&fortschreiben | Vo&rgangsartikel bearbeiten | Vorgang &drucken | Druckdes&igner akt. "
-                       "Vorgangsart"),
+                       "Vorgangsart | E-Rechnung speichern (XRechnung) … | PDF mit E-Rechnung speichern (ZUGFeRD) …"),
         QStringLiteral("barActionInfo \"Info\": Info über &Belvaro | &Hilfe zu Belvaro | Auf Update prüfen")};
     QCOMPARE(seen, expected);
     // The navigation column is at least 186 pixels wide and shows its longest item whole; the "Info"

@@ -26,6 +26,8 @@ private:
     // Writes a database as the program of version 1 created it, with one document.
     QString versionOneFile(const QByteArray &extraSql = {});
     QByteArray fileBytes(const QString &path);
+    // The names of the indexes a file of version 1 has.
+    QStringList indexesOfVersionOne();
     // Every table, index and trigger of the file with its definition.
     static QStringList schemaOf(const Database &db);
     QTemporaryDir m_dir;
@@ -48,6 +50,22 @@ QString TestSchemaUpgrade::versionOneFile(const QByteArray &extraSql)
     sqlite3_free(message);
     sqlite3_close(db);
     return rc == SQLITE_OK ? path : QString();
+}
+
+QStringList TestSchemaUpgrade::indexesOfVersionOne()
+{
+    QStringList names;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(versionOneFile().toUtf8().constData(), &db) != SQLITE_OK)
+        return names;
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", -1, &statement,
+                       nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return names;
 }
 
 QByteArray TestSchemaUpgrade::fileBytes(const QString &path)
@@ -142,26 +160,35 @@ void TestSchemaUpgrade::everyEarlierVersionEndsAsANewFile()
         Database fresh(u"fresh"_s);
         fresh.open(m_dir.filePath(u"new-%1.db"_s.arg(++m_files)));
         newSchema = schemaOf(fresh);
+        auto definitions = [&fresh](const QString &where) -> QByteArray {
+            return fresh.scalar(u"SELECT group_concat(sql, ';' || char(10)) || ';' FROM sqlite_master WHERE "_s + where)
+                       .toString()
+                       .toUtf8() +
+                   '\n';
+        };
         if (version >= 2)
-            laterSteps += fresh.scalar(u"SELECT sql FROM sqlite_master WHERE name = 'tblFirma'"_s).toString().toUtf8() +
-                          ";\nINSERT INTO tblFirma (ID, FirmaName) VALUES (1, 'Korvent Handel');\n";
+            laterSteps += definitions(u"name = 'tblFirma'"_s) +
+                          "INSERT INTO tblFirma (ID, FirmaName) VALUES (1, 'Korvent Handel');\n";
         if (version >= 3) {
-            // The lists' indexes on the sort keys instead of those on the plain text.
-            QSqlQuery indexes = fresh.prepare(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND name LIKE "
-                                              "'idx%Sort'"_s);
-            fresh.exec(indexes);
-            while (indexes.next())
-                laterSteps += indexes.value(0).toString().toUtf8() + ";\n";
-            for (const char *plain :
-                 {"idxVorgangStatus",  "idxVorgangArtText",  "idxVorgangKdFirma",     "idxVorgangKdName",
-                  "idxKundenFirma",    "idxKundenAbteilung", "idxKundenVorname",      "idxKundenName",
-                  "idxKundenStrasse",  "idxKundenLand",      "idxKundenPLZ",          "idxKundenOrt",
-                  "idxKundenPostfach", "idxKundenTelefon",   "idxKundenFax",          "idxKundenEmail",
-                  "idxKundenInternet", "idxArtikelNummer",   "idxArtikelBezeichnung", "idxArtikelBeschreibung"})
-                laterSteps += QByteArray("DROP INDEX IF EXISTS ") + plain + ";\n";
+            // The plain indexes of the sortable text columns give way to their sort-key indexes.
+            for (const QString &index : indexesOfVersionOne()) {
+                if (!fresh.scalar(u"SELECT count(*) FROM sqlite_master WHERE name = ?"_s, {index}).toBool())
+                    laterSteps += "DROP INDEX " + index.toUtf8() + ";\n";
+            }
+            laterSteps += definitions(u"type = 'index' AND name LIKE '%Sort'"_s);
+        }
+        if (version >= 4) {
+            // The fields electronic invoices need, the shipped units with their codes.
+            laterSteps += R"(
+ALTER TABLE tblEinheit ADD COLUMN EinheitCode TEXT COLLATE NOCASE CONSTRAINT "Feld EinheitCode: höchstens 3 Zeichen" CHECK (EinheitCode IS NULL OR length(EinheitCode) <= 3);
+UPDATE tblEinheit SET EinheitCode = CASE Einheit WHEN 'Stück' THEN 'C62' WHEN 'Stunde' THEN 'HUR' WHEN 'Pauschal' THEN 'LS' WHEN 'kg' THEN 'KGM' WHEN 'm' THEN 'MTR' END;
+ALTER TABLE tblKunden ADD COLUMN KdLeitwegID TEXT COLLATE NOCASE CONSTRAINT "Feld KdLeitwegID: höchstens 100 Zeichen" CHECK (KdLeitwegID IS NULL OR length(KdLeitwegID) <= 100);
+ALTER TABLE tblVorgang ADD COLUMN VorgangsKdLeitwegID TEXT COLLATE NOCASE CONSTRAINT "Feld VorgangsKdLeitwegID: höchstens 100 Zeichen" CHECK (VorgangsKdLeitwegID IS NULL OR length(VorgangsKdLeitwegID) <= 100);
+)";
         }
     }
-    // Version 4 changed nothing that this test looks at.
+    // A file of each version before the program's is made here: the next version adds
+    // what its step writes above.
     static_assert(Database::SchemaVersion == 5, "a file of each earlier version is made here");
     const QString path = versionOneFile(laterSteps + R"(
 INSERT INTO tblKunden (Firma, Ort) VALUES ('Öko', 'Köln'), ('Ofen', 'Ulm'), ('Apotheke', NULL);
@@ -187,6 +214,11 @@ PRAGMA user_version = )" + QByteArray::number(version) +
     QCOMPARE(db.scalar(u"SELECT group_concat(Aenderungszaehler) FROM tblKunden"_s).toString(), u"0,0,0"_s);
     db.execute(u"UPDATE tblKunden SET Ort = 'Bonn' WHERE Firma = 'Ofen'"_s);
     QCOMPARE(db.scalar(u"SELECT group_concat(Aenderungszaehler) FROM tblKunden"_s).toString(), u"0,1,0"_s);
+    // Version 4 gives the shipped units their codes.
+    QCOMPARE(db.scalar(u"SELECT group_concat(EinheitCode, ' ') FROM (SELECT EinheitCode FROM tblEinheit "
+                       "ORDER BY IDEinheit)"_s)
+                 .toString(),
+             u"C62 HUR LS KGM MTR"_s);
 }
 
 void TestSchemaUpgrade::failedLaterStepUndoesTheEarlierOnes()

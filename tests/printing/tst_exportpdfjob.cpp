@@ -1,8 +1,8 @@
-#include "documents/DocumentCounter.h"
 #include "PrintFixture.h"
+#include "ScriptRun.h"
+#include "documents/DocumentCounter.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -45,18 +45,7 @@ void TestExportPdfJob::cleanup()
 
 int TestExportPdfJob::run(const QStringList &arguments, QString *errorText)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"QT_QPA_PLATFORM"_s); // the job chooses the offscreen platform itself
-    environment.remove(u"DISPLAY"_s);
-    environment.remove(u"WAYLAND_DISPLAY"_s);
-    environment.insert(u"LC_ALL"_s, u"C"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(BELVARO_EXECUTABLE), QStringList{u"--export-pdf"_s} + arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
-    *errorText = QString::fromLocal8Bit(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return RunAsScript(QStringLiteral(BELVARO_EXECUTABLE), QStringList{u"--export-pdf"_s} + arguments, errorText);
 }
 
 void TestExportPdfJob::writesTheDocument()

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "EInvoice.h"
+
+#include <QByteArray>
+
+// Writes an e-invoice as UN/CEFACT Cross Industry Invoice (D16B), the syntax of XRechnung's CII
+// variant and of the XML inside a hybrid PDF. The profile decides only the specification identifier.
+namespace CiiWriter {
+
+QByteArray write(const EInvoice &invoice, EInvoiceProfile profile);
+
+} // namespace CiiWriter
