@@ -54,3 +54,8 @@ void CrashPointReached()
     if (killAfter() > 0)
         countAndMaybeKill();
 }
+
+void RestartCrashPointCount()
+{
+    reached = 0;
+}

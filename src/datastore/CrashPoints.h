@@ -14,3 +14,7 @@ void WatchStatementsForCrashTest(sqlite3 *handle);
 // A step that is no SQL statement but counts like one (a step of a backup, a
 // file renamed into place).
 void CrashPointReached();
+// Counts again from zero, so that N is counted from the start of the operation
+// under test rather than from the start of the program (a window's start-up
+// runs many statements that write nothing).
+void RestartCrashPointCount();

@@ -37,6 +37,8 @@ private:
     std::unique_ptr<DataStoreFixture> m_fixture;
     QString m_template;
     QString m_csv;
+    QString m_orderCustomer;
+    QString m_orderArticles;
     int m_runs = 0;
 };
 
@@ -44,6 +46,7 @@ namespace {
 
 constexpr int LineItems = 200;
 constexpr int CsvCustomers = 10000;
+constexpr int OrderedArticles = 5;
 
 void insertLines(Database &db, int document, int count)
 {
@@ -85,6 +88,11 @@ void TestCrashSafety::initTestCase()
                "a.IDVorgang = tblVorgang.IDVorgang), VorgangsUSt = (SELECT sum(ArtUst) FROM tblVorgangsArtikel a WHERE "
                "a.IDVorgang = tblVorgang.IDVorgang), VorgangsBrutto = (SELECT sum(ArtGBBrutto) FROM "
                "tblVorgangsArtikel a WHERE a.IDVorgang = tblVorgang.IDVorgang) WHERE IDVorgang > 1"_s);
+    // The articles an order from the shop names.
+    QSqlQuery article = db.prepare(
+        u"INSERT INTO tblArtikel (Artikelnummer, Artikelbezeichnung, IDEinheit, VK1, IDUst) VALUES (?, ?, 1, ?, 1)"_s);
+    for (int i = 1; i <= OrderedArticles; ++i)
+        db.exec(article, {u"B-%1"_s.arg(i), u"Bestellartikel %1"_s.arg(i), 5.0 + i});
     m_template = m_fixture->dm().databasePath();
     m_fixture->dm().SetAllActive(false);
 
@@ -96,6 +104,21 @@ void TestCrashSafety::initTestCase()
     for (int i = 1; i <= CsvCustomers; ++i)
         csv.write(u"Firma %1 GmbH;Max;Kunde %1;Weg %1;%2;Köln\r\n"_s.arg(i).arg(50000 + i % 1000).toUtf8());
     csv.close();
+
+    // An order in the two files of the shop: the buyer, and one line an article.
+    m_orderCustomer = m_fixture->sandbox().folder(u"bestellung"_s) + u"/kunde.txt"_s;
+    m_orderArticles = m_fixture->sandbox().folder(u"bestellung"_s) + u"/artikel.txt"_s;
+    QFile customer(m_orderCustomer);
+    QVERIFY(customer.open(QIODevice::WriteOnly));
+    customer.write(
+        u"Bestellung 4711\r\nFirma: Muster GmbH\r\nAnrede: Herr\r\nVorname: Max\r\nNachname: Mustermann\r\n"
+        "Strasse: Hauptstraße 1\r\nPLZ: 12345\r\nOrt: Hamburg\r\nLand: D\r\nEmail: max@muster.de\r\n"_s.toUtf8());
+    customer.close();
+    QFile articles(m_orderArticles);
+    QVERIFY(articles.open(QIODevice::WriteOnly));
+    for (int i = 1; i <= OrderedArticles; ++i)
+        articles.write(u"%1|B-%2|%3.50||19\r\n"_s.arg(i % 3 + 1).arg(i).arg(5 + i).toUtf8());
+    articles.close();
 }
 
 void TestCrashSafety::cleanupTestCase()
@@ -175,27 +198,26 @@ QStringList TestCrashSafety::content(const QString &file, QString *failure)
 void TestCrashSafety::killedAtEveryStatement_data()
 {
     QTest::addColumn<QStringList>("command"); // {program, arguments...}; TARGET stands for the backup file
-    QTest::addColumn<int>("every");           // 1: every statement; n: every n-th, and the first and last 20
 
     const QString child = QStringLiteral(BELVARO_TESTCHILD);
     const QString belvaro = QStringLiteral(BELVARO_EXECUTABLE);
-    QTest::addRow("saving a document with 200 line items") << QStringList{child, u"save-document"_s, u"1"_s} << 1;
-    QTest::addRow("carrying a quote forward") << QStringList{child, u"carry-forward"_s, u"2"_s, u"2"_s} << 1;
-    QTest::addRow("copying a done quote under a new number")
-        << QStringList{child, u"carry-forward"_s, u"5"_s, u"1"_s} << 1;
-    QTest::addRow("drawing a number for an invoice") << QStringList{child, u"number"_s, u"6"_s} << 1;
-    QTest::addRow("booking an invoice") << QStringList{child, u"book"_s, u"3"_s} << 1;
-    QTest::addRow("a payment that closes an invoice") << QStringList{child, u"pay-close"_s, u"4"_s} << 1;
-    QTest::addRow("compaction") << QStringList{child, u"compact"_s} << 1;
-    QTest::addRow("deleting all documents") << QStringList{child, u"delete-all"_s} << 1;
-    QTest::addRow("backup") << QStringList{belvaro, u"--backup"_s, u"TARGET"_s} << 1;
-    QTest::addRow("import of 10000 customers") << QStringList{belvaro, u"--import-customers"_s, m_csv} << 1;
+    QTest::addRow("saving a document with 200 line items") << QStringList{child, u"save-document"_s, u"1"_s};
+    QTest::addRow("carrying a quote forward") << QStringList{child, u"carry-forward"_s, u"2"_s, u"2"_s};
+    QTest::addRow("copying a done quote under a new number") << QStringList{child, u"carry-forward"_s, u"5"_s, u"1"_s};
+    QTest::addRow("drawing a number for an invoice") << QStringList{child, u"number"_s, u"6"_s};
+    QTest::addRow("booking an invoice") << QStringList{child, u"book"_s, u"3"_s};
+    QTest::addRow("a payment that closes an invoice") << QStringList{child, u"pay-close"_s, u"4"_s};
+    QTest::addRow("compaction") << QStringList{child, u"compact"_s};
+    QTest::addRow("deleting all documents") << QStringList{child, u"delete-all"_s};
+    QTest::addRow("backup") << QStringList{belvaro, u"--backup"_s, u"TARGET"_s};
+    QTest::addRow("import of 10000 customers") << QStringList{belvaro, u"--import-customers"_s, m_csv};
+    QTest::addRow("order import with 5 articles")
+        << QStringList{child, u"import-order"_s, m_orderCustomer, m_orderArticles};
 }
 
 void TestCrashSafety::killedAtEveryStatement()
 {
     QFETCH(QStringList, command);
-    QFETCH(int, every);
     QString failure;
     const QStringList before = content(m_template, &failure);
     QVERIFY2(!before.isEmpty(), qPrintable(failure));
@@ -222,7 +244,7 @@ void TestCrashSafety::killedAtEveryStatement()
     int whole = 0;
     int strayFiles = 0;
     int copies = 0;
-    for (long long n = 1;; n += (n < 20 ? 1 : every)) {
+    for (long long n = 1;; ++n) {
         const QString folder = freshFolder();
         QDir(folder).mkpath(u"sicherung"_s);
         const End end = run(folder, commandIn(folder), n, &output);
