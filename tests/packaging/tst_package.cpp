@@ -228,6 +228,8 @@ void TestPackage::dependencies_data()
     QTest::addRow("Qt Network") << u"libqt6network6"_s;
     QTest::addRow("Qt SQL") << u"libqt6sql6"_s;
     QTest::addRow("SQLite, for the search functions") << u"libsqlite3-0"_s;
+    QTest::addRow("PDF container of electronic invoices") << u"libqpdf29"_s;
+    QTest::addRow("payment code of the invoices") << u"libqrencode4"_s;
     // Loaded or used without being linked: named by the package itself.
     QTest::addRow("SQLite driver of Qt SQL") << u"libqt6sql6-sqlite"_s;
     QTest::addRow("German texts of Qt's dialogs") << u"qt6-translations-l10n"_s;
