@@ -77,8 +77,7 @@ QString OpenItemsWorkflow::noOpenItemMessage()
 
 bool OpenItemsWorkflow::isEditing() const
 {
-    const Dataset::State state = m_dm.tblZahlung.state();
-    return state == Dataset::State::Edit || state == Dataset::State::Insert;
+    return m_dm.tblZahlung.isEditing();
 }
 
 bool OpenItemsWorkflow::hasOpenItem() const
