@@ -16,7 +16,7 @@
 // hybrid PDF). Both carry the same content.
 enum class EInvoiceProfile { XRechnung, En16931 };
 
-// The specification identifier of a profile.
+// The identifier an invoice of this profile carries in BT-24.
 QString SpecificationId(EInvoiceProfile profile);
 
 // UNTDID 1001: 380 commercial invoice, 381 credit note.
