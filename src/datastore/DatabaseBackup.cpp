@@ -1,5 +1,6 @@
 #include "DatabaseBackup.h"
 
+#include "CombinedWrites.h"
 #include "CrashPoints.h"
 #include "MaintenanceConnection.h"
 #include "MaintenanceProgress.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryFile>
 #include <filesystem>
 #include <sqlite3.h>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -29,18 +31,50 @@ QString quoted(const QString &text)
 }
 
 // Writes what the system still holds of a file to the disk, so that the copy survives a power cut
-// once it carries the target's name.
-bool syncToDisk(const QString &path)
+// once it carries the target's name. It runs on a thread of its own beside the check of the copy,
+// which only reads. The file stays open until the copy's connection is closed: on some systems,
+// closing one handle of a file drops the locks that another handle of the same process holds.
+class SyncToDisk
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
+public:
+    explicit SyncToDisk(const QString &path)
+        : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadWrite))
+            return;
+        m_thread = std::thread([this] {
 #ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
+            m_synced = _commit(m_file.handle()) == 0;
 #else
-    return ::fsync(file.handle()) == 0;
+            m_synced = ::fsync(m_file.handle()) == 0;
 #endif
-}
+        });
+    }
+    ~SyncToDisk()
+    {
+        wait();
+    }
+    SyncToDisk(const SyncToDisk &) = delete;
+    SyncToDisk &operator=(const SyncToDisk &) = delete;
+
+    // Whether everything reached the disk; waits for the thread.
+    bool wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_synced;
+    }
+    void close()
+    {
+        wait();
+        m_file.close();
+    }
+
+private:
+    QFile m_file;
+    std::thread m_thread;
+    bool m_synced = false;
+};
 
 // The copy under its temporary name and what the engine may leave beside it.
 void removeTemporary(const QString &path)
@@ -136,8 +170,9 @@ Result Write(const QString &source, const QString &target, MaintenanceProgress *
         return fail(error, QStringLiteral("Die Datenbank kann nicht gelesen werden: ") + engine);
     // Pages are read from the mapped file rather than copied by a system call each.
     from.exec(QStringLiteral("PRAGMA mmap_size=1073741824"), &engine);
+    // The copy's pages go to the file in blocks rather than one system call each.
     MaintenanceConnection copy;
-    if (!copy.open(temporary, false, true, &engine))
+    if (!copy.open(temporary, false, true, &engine, CombinedWrites::vfsName()))
         return fail(error, cannotWrite + engine);
     // The copy needs no journal while it is written: until it is renamed nobody else knows it, and
     // a copy cut short is thrown away. It goes to the disk in one piece below.
@@ -150,11 +185,15 @@ Result Write(const QString &source, const QString &target, MaintenanceProgress *
         *error = cannotWrite + *error;
     if (copied != Result::Written)
         return copied;
+    if (const int rc = CombinedWrites::finish(copy.handle()); rc != SQLITE_OK)
+        return fail(error, cannotWrite + QString::fromUtf8(sqlite3_errstr(rc)));
 
     // The copy is a file of its own: without the journal flag of the running database it opens
     // anywhere, also from a read-only medium.
     if (!copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE;"), &engine))
         return fail(error, cannotWrite + engine);
+    // From here on the copy is only read: it goes to the disk while it is checked.
+    SyncToDisk flush(temporary);
     // The structure of every table and index is checked page by page. The value rules of the
     // columns are not evaluated again: every write checked them, and a copy of pages cannot change them.
     if (progress) {
@@ -177,7 +216,9 @@ Result Write(const QString &source, const QString &target, MaintenanceProgress *
                     QStringLiteral("Die Datei ") + quoted(source) + QStringLiteral(" ist keine Belvaro-Datenbank."));
     copy.close();
 
-    if (!syncToDisk(temporary))
+    const bool synced = flush.wait();
+    flush.close();
+    if (!synced)
         return fail(error, cannotWrite + QStringLiteral("Die Datei konnte nicht vollständig gespeichert werden."));
     CrashPointReached();
     std::error_code renamed;

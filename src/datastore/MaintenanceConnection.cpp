@@ -52,14 +52,14 @@ MaintenanceConnection::~MaintenanceConnection()
     close();
 }
 
-bool MaintenanceConnection::open(const QString &path, bool readOnly, bool create, QString *error)
+bool MaintenanceConnection::open(const QString &path, bool readOnly, bool create, QString *error, const char *vfs)
 {
     close();
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create && !readOnly)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray name = path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &m_db, flags, vfs) != SQLITE_OK) {
         *error = m_db ? engineText() : QStringLiteral("Die Datei kann nicht geöffnet werden.");
         close();
         return false;

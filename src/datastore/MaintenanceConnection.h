@@ -16,8 +16,9 @@ public:
     MaintenanceConnection(const MaintenanceConnection &) = delete;
     MaintenanceConnection &operator=(const MaintenanceConnection &) = delete;
 
-    // Opens an existing file (or, with create, a new one); false with the engine's text.
-    bool open(const QString &path, bool readOnly, bool create, QString *error);
+    // Opens an existing file (or, with create, a new one); false with the engine's text. vfs names
+    // the engine's file layer to go through, the system's own when null.
+    bool open(const QString &path, bool readOnly, bool create, QString *error, const char *vfs = nullptr);
     void close();
     sqlite3 *handle() const { return m_db; }
 

@@ -10,7 +10,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -78,6 +82,8 @@ private slots:
     void backupReplacesAnOlderCopyOnlyWhenComplete();
     void backupRefusals_data();
     void backupRefusals();
+    void largeBackupIsPageForPageTheSource();
+    void failingWriteOfTheCopyIsReported();
     void damagedDatabaseFailsTheCheck();
     void cancelledBackupLeavesNothing();
     void backupDialogAsOffered();
@@ -87,6 +93,8 @@ private slots:
 
 private:
     void fill();
+    // Articles with long descriptions, so that the file spans many steps of the copy.
+    void fillLarge(int articles);
     QString dataFile(const QString &name) const { return m_fx->sandbox().dataDir() + u'/' + name; }
     QStringList filesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files); }
     qint64 count(const QString &table)
@@ -132,6 +140,14 @@ void TestMaintenance::fill()
     }
     m_dm->SetAllActive(false);
     m_dm->SetAllActive(true);
+}
+
+void TestMaintenance::fillLarge(int articles)
+{
+    m_dm->db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                    "INSERT INTO tblArtikel (Artikelnummer, Artikelbeschreibung) "
+                                    "SELECT 'L-' || i, printf('%.1500c', char(65 + i % 26)) || i FROM n"),
+                     {articles});
 }
 
 void TestMaintenance::backupIsACheckedCopyOfWhatIsStored()
@@ -228,6 +244,58 @@ void TestMaintenance::backupRefusals()
     QVERIFY(filesIn(m_fx->sandbox().folder(QStringLiteral("sicherung"))).isEmpty());
     QCOMPARE(QFileInfo(m_dm->databasePath()).size(), sizeBefore);
     QCOMPARE(count(QStringLiteral("tblKunden")), 3);
+}
+
+void TestMaintenance::largeBackupIsPageForPageTheSource()
+{
+    // About three and a half steps of the copy, in blocks held back and written together.
+    fillLarge(5000);
+    m_dm->db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString target = m_fx->sandbox().folder(QStringLiteral("sicherung")) + QStringLiteral("/gross.db");
+    QString error;
+    QCOMPARE(DatabaseBackup::Write(m_dm->databasePath(), target, nullptr, &error), DatabaseBackup::Result::Written);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    // Past the header of the first page, which names the journal mode and counts changes, the copy
+    // holds the source's bytes at the source's places.
+    const qint64 pageSize = m_dm->db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    m_dm->SetAllActive(false);
+    QFile source(m_dm->databasePath());
+    QFile copy(target);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(source.size() > 3 * DatabaseBackup::PagesPerStep * pageSize);
+    QCOMPARE(copy.size(), source.size());
+    QVERIFY(source.seek(pageSize) && copy.seek(pageSize));
+    for (qint64 page = 2; !source.atEnd(); ++page)
+        QVERIFY2(source.read(pageSize) == copy.read(pageSize), qPrintable(QStringLiteral("Seite %1").arg(page)));
+    m_dm->SetAllActive(true);
+}
+
+void TestMaintenance::failingWriteOfTheCopyIsReported()
+{
+#ifdef Q_OS_UNIX
+    // The system refuses to let a file of this process grow past 1 MB, as a full disk would: the
+    // refusal comes for a write the copy held back, and must still fail the backup.
+    fillLarge(2000);
+    const QString folder = m_fx->sandbox().folder(QStringLiteral("sicherung"));
+    rlimit before{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 1024 * 1024;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    QString error;
+    const DatabaseBackup::Result result =
+        DatabaseBackup::Write(m_dm->databasePath(), folder + QStringLiteral("/kopie.db"), nullptr, &error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(result, DatabaseBackup::Result::Failed);
+    QVERIFY2(error.startsWith(QStringLiteral("Die Sicherheitskopie kann nicht nach")), qPrintable(error));
+    QVERIFY(filesIn(folder).isEmpty());
+#else
+    QSKIP("The file size limit of a process is a POSIX facility.");
+#endif
 }
 
 void TestMaintenance::damagedDatabaseFailsTheCheck()
