@@ -3,6 +3,7 @@
 // Prints the median and the slowest of each measurement in milliseconds.
 
 #include "datastore/Tdm.h"
+#include "documents/DocumentKinds.h"
 #include "support/DialogService.h"
 
 #include <QCoreApplication>
@@ -78,12 +79,30 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "the database could not be opened\n";
         return 1;
     }
+    // Counted without the cursors of the open items, which read nothing until they are asked.
     out << "documents " << dm.tblVorgang.recordCount() << ", customers " << dm.tblKunden.recordCount()
-        << ", open items " << dm.tblOP.recordCount() << Qt::endl;
+        << ", open items "
+        << dm.db
+               .scalar(QStringLiteral("SELECT count(*) FROM tblVorgang WHERE VorgangsIDStatus = ? AND "
+                                      "VorgangsIDVorgangsart = ?"),
+                       {DocumentStatus::Booked, DocumentType::Invoice})
+               .toInt()
+        << Qt::endl;
 
+    // As at the start: the line items and the open items wait until they are shown or asked.
     measure(QStringLiteral("open connection and all cursors"), times, [&] {
         dm.SetAllActive(false);
         dm.SetAllActive(true);
+    });
+    // The same with every cursor read at once.
+    const auto openAll = [&] {
+        for (Dataset *cursor : dm.tableCursors())
+            cursor->openIfWaiting();
+    };
+    measure(QStringLiteral("open connection and all cursors, none waiting"), times, [&] {
+        dm.SetAllActive(false);
+        dm.SetAllActive(true);
+        openAll();
     });
 
     std::mt19937 random(42);
@@ -93,6 +112,9 @@ int main(int argc, char *argv[])
     };
     measure(QStringLiteral("page of 50 documents at a random position"), times * 4,
             [&] { readPage(vorgang, anyRow(), 50); });
+    measure(QStringLiteral("move to a random document (line items waiting)"), times * 4,
+            [&] { vorgang.moveTo(anyRow()); });
+    openAll();
     measure(QStringLiteral("move to a random document (after-scroll, details)"), times * 4,
             [&] { vorgang.moveTo(anyRow()); });
     measure(QStringLiteral("locate a document by key"), times * 4, [&] {

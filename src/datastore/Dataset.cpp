@@ -290,7 +290,7 @@ int Dataset::indexOfKey(qint64 key) const
 void Dataset::setFilter(const DatasetFilter &filter)
 {
     m_filter = filter;
-    if (m_filtered && isActive()) {
+    if (m_filtered && isOpen()) {
         checkBrowseMode();
         loadKeys();
         emit rowsReset();
@@ -303,7 +303,7 @@ void Dataset::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    if (isActive()) {
+    if (isOpen()) {
         checkBrowseMode();
         loadKeys();
         emit rowsReset();
@@ -320,7 +320,7 @@ bool Dataset::setSort(const SortList &sort)
             valid = valid && field(t.field) != nullptr;
     }
     m_sort = valid ? sort : SortList();
-    if (isActive()) {
+    if (isOpen()) {
         checkBrowseMode();
         loadKeys();
         emit rowsReset();
@@ -340,8 +340,10 @@ bool Dataset::setSortText(const QString &text)
 
 void Dataset::open()
 {
-    if (isActive())
+    m_waitingToOpen = false;
+    if (isOpen())
         return;
+    m_openedBefore = true;
     loadFields();
     if (!m_sort.isEmpty())
         setSort(SortList(m_sort)); // checks an order set before the fields were known
@@ -352,9 +354,36 @@ void Dataset::open()
     m_bof = true;
 }
 
+void Dataset::openWhenAsked()
+{
+    if (isActive())
+        return;
+    if (m_openedBefore) {
+        open();
+        return;
+    }
+    // The fields are known at once: lists lay out their columns and sort orders are checked.
+    loadFields();
+    if (!m_sort.isEmpty())
+        setSort(SortList(m_sort));
+    m_waitingToOpen = true;
+    emit stateChanged(State::Browse);
+}
+
+void Dataset::openIfWaiting() const
+{
+    if (m_waitingToOpen)
+        const_cast<Dataset *>(this)->open();
+}
+
 void Dataset::close()
 {
-    if (!isActive())
+    if (m_waitingToOpen) {
+        m_waitingToOpen = false;
+        emit stateChanged(State::Inactive);
+        return;
+    }
+    if (!isOpen())
         return;
     m_buffer.clear();
     m_modified = false;
@@ -372,7 +401,7 @@ void Dataset::close()
 
 void Dataset::refresh()
 {
-    if (!isActive())
+    if (!isOpen())
         return;
     checkBrowseMode();
     const qint64 key = currentKey();
@@ -387,6 +416,7 @@ void Dataset::refresh()
 
 qint64 Dataset::currentKey() const
 {
+    openIfWaiting();
     return (m_pos >= 0 && m_pos < m_keys.size()) ? m_keys.at(m_pos) : -1;
 }
 
@@ -400,6 +430,7 @@ void Dataset::setPosition(int index, bool notify)
 
 void Dataset::first()
 {
+    openIfWaiting();
     checkBrowseMode();
     setPosition(m_keys.isEmpty() ? -1 : 0);
     m_bof = true;
@@ -407,6 +438,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    openIfWaiting();
     checkBrowseMode();
     setPosition(m_keys.isEmpty() ? -1 : static_cast<int>(m_keys.size()) - 1);
     m_bof = m_keys.isEmpty();
@@ -415,6 +447,7 @@ void Dataset::last()
 
 void Dataset::next()
 {
+    openIfWaiting();
     checkBrowseMode();
     if (m_pos >= 0 && m_pos < m_keys.size() - 1) {
         setPosition(m_pos + 1);
@@ -427,6 +460,7 @@ void Dataset::next()
 
 void Dataset::prior()
 {
+    openIfWaiting();
     checkBrowseMode();
     if (m_pos > 0) {
         setPosition(m_pos - 1);
@@ -439,6 +473,7 @@ void Dataset::prior()
 
 void Dataset::moveTo(int index)
 {
+    openIfWaiting();
     if (index < 0 || index >= m_keys.size())
         return;
     checkBrowseMode();
@@ -450,7 +485,8 @@ void Dataset::moveTo(int index)
 
 bool Dataset::locate(const QString &fieldName, const QVariant &value)
 {
-    if (!isActive() || m_keys.isEmpty())
+    openIfWaiting();
+    if (!isOpen() || m_keys.isEmpty())
         return false;
     const FieldInfo *f = field(fieldName);
     if (!f)
@@ -492,7 +528,8 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value)
 
 QVariant Dataset::lookup(const QString &keyFieldName, const QVariant &keyValue, const QString &resultField) const
 {
-    if (!isActive() || m_keys.isEmpty())
+    openIfWaiting();
+    if (!isOpen() || m_keys.isEmpty())
         return {};
     const FieldInfo *k = field(keyFieldName);
     const FieldInfo *r = field(resultField);
@@ -569,6 +606,7 @@ const QVector<QVariant> *Dataset::cachedRow(int row) const
 
 QVariant Dataset::valueAt(int row, int index) const
 {
+    openIfWaiting();
     if (row < 0 || row >= m_keys.size() || index < 0 || index >= m_fields.size())
         return {};
     if (row == m_pos && (m_state == State::Edit))
@@ -579,7 +617,8 @@ QVariant Dataset::valueAt(int row, int index) const
 
 bool Dataset::hasCurrentRow() const
 {
-    return isActive() && (m_state == State::Insert || (m_pos >= 0 && m_pos < m_keys.size()));
+    openIfWaiting();
+    return isOpen() && (m_state == State::Insert || (m_pos >= 0 && m_pos < m_keys.size()));
 }
 
 bool Dataset::hasField(const QString &name) const
@@ -606,7 +645,7 @@ QVariant Dataset::value(const QString &name) const
 void Dataset::onMasterScrolled()
 {
     // A rollback reads every cursor again, the details after their master.
-    if (!isActive() || m_db.isRollingBack())
+    if (!isOpen() || m_db.isRollingBack())
         return;
     checkBrowseMode();
     loadKeys();
@@ -617,7 +656,7 @@ void Dataset::onMasterScrolled()
 void Dataset::onMasterStateChanged()
 {
     // A new master row gets its key when it is posted; the details follow then.
-    if (isActive() && m_master && m_master->state() == State::Browse && !m_db.isRollingBack())
+    if (isOpen() && m_master && m_master->state() == State::Browse && !m_db.isRollingBack())
         onMasterScrolled();
 }
 

@@ -53,17 +53,46 @@ public:
     const SortList &sort() const { return m_sort; }
 
     void open();
+    // Opens the cursor the first time anything asks for its rows or its position, or a list of it is
+    // shown; until then it counts as open, browsing, and reads nothing. A cursor that was opened once
+    // opens at once when this is called again (after the data store was closed and opened).
+    void openWhenAsked();
+    // Still waiting to be asked: a list that is not shown leaves it so.
+    bool isWaitingToOpen() const { return m_waitingToOpen; }
+    // Opens a cursor that waits to be asked; does nothing to any other.
+    void openIfWaiting() const;
     void close();
-    bool isActive() const { return m_state != State::Inactive; }
-    // Reads the rows again; the current row stays when it is still there.
+    bool isActive() const { return m_waitingToOpen || m_state != State::Inactive; }
+    // Reads the rows again; the current row stays when it is still there. A cursor
+    // waiting to be asked stays waiting: it reads them fresh when it opens.
     void refresh();
 
-    int recordCount() const { return static_cast<int>(m_keys.size()); }
-    bool isEmpty() const { return m_keys.isEmpty(); }
-    int currentIndex() const { return m_pos; }
+    int recordCount() const
+    {
+        openIfWaiting();
+        return static_cast<int>(m_keys.size());
+    }
+    bool isEmpty() const
+    {
+        openIfWaiting();
+        return m_keys.isEmpty();
+    }
+    int currentIndex() const
+    {
+        openIfWaiting();
+        return m_pos;
+    }
     qint64 currentKey() const;
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
+    bool eof() const
+    {
+        openIfWaiting();
+        return m_eof;
+    }
+    bool bof() const
+    {
+        openIfWaiting();
+        return m_bof;
+    }
 
     void first();
     void prior();
@@ -87,7 +116,7 @@ public:
     // A field of any visible row, for lists.
     QVariant valueAt(int row, int fieldIndex) const;
 
-    State state() const { return m_state; }
+    State state() const { return m_waitingToOpen ? State::Browse : m_state; }
     // In edit or insert state: a row is being changed.
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool isModified() const { return m_modified; }
@@ -131,6 +160,8 @@ private:
     // Notes a row posted inside an open transaction, to take it back with a rollback.
     void rememberPosted(qint64 key, bool inserted);
 
+    // Opened for real (not waiting to be asked).
+    bool isOpen() const { return m_state != State::Inactive; }
     void loadFields();
     void loadKeys();
     // The update of a post found the row's change counter moved since the edit
@@ -178,6 +209,8 @@ private:
     SortList m_sort;
 
     State m_state = State::Inactive;
+    bool m_waitingToOpen = false;
+    bool m_openedBefore = false;
     QVector<qint64> m_keys;
     mutable QHash<qint64, int> m_indexOfKey; // built when first needed
     mutable int m_keyScans = 0;              // look-ups by scanning since the keys were read

@@ -20,6 +20,7 @@ void Dataset::setValue(const QString &name, const QVariant &value)
     if (i == m_keyIndex)
         throw DatabaseError(QStringLiteral("Das Feld \"") + name +
                             QStringLiteral("\" wird von der Datenbank vergeben."));
+    openIfWaiting();
     if (m_state == State::Inactive)
         throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
     if (m_state == State::Browse)
@@ -42,7 +43,8 @@ void Dataset::setState(State s)
 
 void Dataset::append()
 {
-    if (!isActive())
+    openIfWaiting();
+    if (!isOpen())
         throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
     checkBrowseMode();
     m_buffer = QVector<QVariant>(m_fields.size());
@@ -63,7 +65,8 @@ void Dataset::append()
 
 void Dataset::edit()
 {
-    if (!isActive())
+    openIfWaiting();
+    if (!isOpen())
         throw DatabaseError(QStringLiteral("\"") + objectName() + QStringLiteral("\" ist nicht geöffnet."));
     if (isEditing())
         return;
@@ -263,7 +266,8 @@ void Dataset::remove()
         cancel();
         return;
     }
-    if (!isActive() || m_keys.isEmpty() || m_pos < 0)
+    openIfWaiting();
+    if (!isOpen() || m_keys.isEmpty() || m_pos < 0)
         return;
     m_buffer.clear();
     m_modified = false;
@@ -349,7 +353,7 @@ void Dataset::transactionRolledBack(int level)
     Q_UNUSED(level)
     const std::optional<State> before = std::exchange(m_stateBeforeRollback, std::nullopt);
     const std::optional<PostedEdit> reopen = std::exchange(m_reopen, std::nullopt);
-    if (!isActive() || !before)
+    if (!isOpen() || !before)
         return;
     // Every row may have changed back: read the keys and rows again.
     m_cache.clear();

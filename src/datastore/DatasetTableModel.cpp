@@ -58,7 +58,8 @@ QString DatasetTableModel::fieldOfColumn(int column) const
 
 int DatasetTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_dataset ? 0 : m_dataset->recordCount();
+    // A cursor waiting to be asked stays so until its list is shown.
+    return parent.isValid() || !m_dataset || m_dataset->isWaitingToOpen() ? 0 : m_dataset->recordCount();
 }
 
 int DatasetTableModel::columnCount(const QModelIndex &parent) const

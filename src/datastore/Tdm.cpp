@@ -41,6 +41,9 @@ Tdm::Tdm(bool useAppDir, QObject *parent)
 
     m_openOrder = {&tblArtikel, &tblKunden,          &tblAnrede,      &tblEinheit,  &tblUst, &tblVorgang,
                    &tblStatus,  &tblVorgangsArtikel, &tblVorgangsArt, &tblSettings, &tblOP,  &tblZahlung};
+    // The first screen shows neither the line items nor the open items: they are read when first
+    // shown or asked for.
+    m_openWhenAsked = {&tblVorgangsArtikel, &tblOP, &tblZahlung};
     m_postOrder = {&tblVorgang,         &tblKunden, &tblVorgangsArt, &tblAnrede,   &tblArtikel, &tblEinheit,
                    &tblVorgangsArtikel, &tblUst,    &tblStatus,      &tblSettings, &tblOP,      &tblZahlung};
     // Whichever way a line item is stored, its amounts follow from its quantity, price and rate.
@@ -119,8 +122,12 @@ void Tdm::SetAllActive(bool active)
     if (active) {
         if (!db.isOpen())
             db.open(m_databasePath);
-        for (Dataset *cursor : std::as_const(m_openOrder))
-            cursor->open();
+        for (Dataset *cursor : std::as_const(m_openOrder)) {
+            if (m_openWhenAsked.contains(cursor))
+                cursor->openWhenAsked();
+            else
+                cursor->open();
+        }
     } else {
         for (Dataset *cursor : std::as_const(m_openOrder))
             cursor->close();

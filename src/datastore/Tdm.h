@@ -84,7 +84,9 @@ public:
     static DatasetFilter openItemsFilter();
 
     // Today's date: new documents, carried-forward documents and the year of new numbers. Tests replace it.
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] {
+        return QDate::currentDate();
+    };
 
 signals:
     // A document was recalculated and stored in full.
@@ -96,4 +98,5 @@ private:
     QString m_updateError;
     QList<Dataset *> m_openOrder;
     QList<Dataset *> m_postOrder;
+    QList<Dataset *> m_openWhenAsked;
 };

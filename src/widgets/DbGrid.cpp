@@ -1,9 +1,9 @@
 #include "DbGrid.h"
 
 #include "DbGridCellDelegate.h"
-#include "datastore/ErrorReporting.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Dataset.h"
+#include "datastore/ErrorReporting.h"
 #include "support/DialogService.h"
 
 #include <QHeaderView>
@@ -124,6 +124,9 @@ void DbGrid::setColumnLayout(const QList<ColumnState> &layout)
 
 void DbGrid::showEvent(QShowEvent *event)
 {
+    // A cursor that waits to be asked reads its rows when its list is first shown.
+    if (m_dataset && m_dataset->isWaitingToOpen())
+        RunReportingErrors([this] { m_dataset->openIfWaiting(); });
     QTableView::showEvent(event);
     if (m_fitted)
         return;
@@ -221,7 +224,7 @@ void DbGrid::closeCellEditor()
 
 void DbGrid::showCurrentRow()
 {
-    if (!selectionModel())
+    if (!selectionModel() || (m_dataset && m_dataset->isWaitingToOpen()))
         return;
     const QScopedValueRollback following(m_following, true);
     const int row = m_dataset ? m_dataset->currentIndex() : -1;
@@ -259,9 +262,8 @@ void DbGrid::onSectionClicked(int section)
     if (field.isEmpty())
         return;
     if (m_sortOnTitleClick && m_dataset) {
-        RunReportingErrors([this, &field] {
-            m_dataset->setSortText(SortList::toggledText(m_dataset->sort().toText(), field));
-        });
+        RunReportingErrors(
+            [this, &field] { m_dataset->setSortText(SortList::toggledText(m_dataset->sort().toText(), field)); });
     }
     emit titleClicked(field);
     // The header turned its mark on the click; the dataset's sort decides.

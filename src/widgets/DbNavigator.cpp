@@ -165,9 +165,18 @@ QToolButton *DbNavigator::button(NavigatorButton which) const
     return m_buttons.at(static_cast<int>(which));
 }
 
+void DbNavigator::showEvent(QShowEvent *event)
+{
+    // A cursor that waits to be asked reads its rows when its navigator is first shown.
+    if (m_dataset && m_dataset->isWaitingToOpen())
+        RunReportingErrors([this] { m_dataset->openIfWaiting(); });
+    QWidget::showEvent(event);
+}
+
 void DbNavigator::updateButtons()
 {
-    const bool active = m_dataset && m_dataset->isActive();
+    // A cursor waiting to be asked has no rows to go to yet; it is not asked for them here.
+    const bool active = m_dataset && m_dataset->isActive() && !m_dataset->isWaitingToOpen();
     const Dataset::State state = active ? m_dataset->state() : Dataset::State::Inactive;
     const bool editing = active && m_dataset->isEditing();
     const int count = active ? m_dataset->recordCount() : 0;

@@ -1,6 +1,7 @@
 #include "FieldLink.h"
 
 #include "datastore/DatabaseError.h"
+#include "datastore/ErrorReporting.h"
 #include "support/DialogService.h"
 
 #include <QFocusEvent>
@@ -24,6 +25,16 @@ FieldLink::FieldLink(Dataset *dataset, const QString &field, QObject *control, S
     connect(m_dataset, &Dataset::rowChanged, this, &FieldLink::onRowChanged);
     connect(m_dataset, &Dataset::fieldChanged, this, &FieldLink::onFieldChanged);
     connect(m_dataset, &Dataset::beforePost, this, &FieldLink::commitBeforePost);
+    if (control)
+        control->installEventFilter(this);
+}
+
+bool FieldLink::eventFilter(QObject *watched, QEvent *event)
+{
+    // A cursor that waits to be asked reads its rows when a control of it is first shown.
+    if (event->type() == QEvent::Show && watched == parent() && m_dataset && m_dataset->isWaitingToOpen())
+        RunReportingErrors([this] { m_dataset->openIfWaiting(); });
+    return QObject::eventFilter(watched, event);
 }
 
 const FieldInfo *FieldLink::fieldInfo() const
@@ -39,7 +50,8 @@ FieldInfo::Kind FieldLink::kind() const
 
 QVariant FieldLink::value() const
 {
-    return m_dataset ? m_dataset->value(m_field) : QVariant();
+    // Nothing to show before a cursor waiting to be asked is opened; it is not asked for it here.
+    return m_dataset && !m_dataset->isWaitingToOpen() ? m_dataset->value(m_field) : QVariant();
 }
 
 void FieldLink::show()

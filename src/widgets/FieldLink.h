@@ -58,6 +58,9 @@ public:
     // it back into a control with refused input.
     static bool isLeaving(const QFocusEvent *event);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void show();
     // commit() for a post: a refused input stops it and the focus goes to the control.

@@ -4,6 +4,7 @@
 #include "app/unitSplash.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/ErrorReporting.h"
+#include "documents/DocumentKinds.h"
 #include "documents/unitFrameEditVorgangsartikel.h"
 #include "documents/unitFrameVorgang.h"
 #include "masterdata/unitFrameArtikel.h"
@@ -29,6 +30,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 private slots:
     void startupEndsOnDocumentsScreen();
+    void listsNotShownAreReadWhenShown();
     void navigationGroupsCarryTheirItems();
     void itemsShowScreensWithTheirActionGroup_data();
     void itemsShowScreensWithTheirActionGroup();
@@ -78,6 +80,52 @@ void TestMainWindow::startupEndsOnDocumentsScreen()
     QVERIFY(grid);
     QVERIFY(grid->model()->rowCount() > 0);
     QCOMPARE(grid->model()->rowCount(), h.dm().tblVorgang.recordCount());
+    QVERIFY(h.dialogs().calls().isEmpty());
+}
+
+void TestMainWindow::listsNotShownAreReadWhenShown()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(true));
+    Tdm &dm = h.dm();
+    // The first screen shows neither the line items nor the open items: they wait.
+    for (const Dataset *cursor : {&dm.tblVorgangsArtikel, &dm.tblOP, &dm.tblZahlung})
+        QVERIFY2(cursor->isWaitingToOpen(), qPrintable(cursor->name()));
+    QVERIFY(!dm.tblVorgang.isWaitingToOpen());
+
+    // Shown, the open items list every booked invoice, with the payments and the open amount of the first.
+    QVERIFY(h.click(QStringLiteral("&Offene Posten")));
+    TframeOffenePosten *openItems = h.window().frameOffenePosten();
+    const int booked = dm.db
+                           .scalar(QStringLiteral("SELECT count(*) FROM tblVorgang WHERE VorgangsIDStatus = ? AND "
+                                                  "VorgangsIDVorgangsart = ?"),
+                                   {DocumentStatus::Booked, DocumentType::Invoice})
+                           .toInt();
+    QVERIFY(booked > 0);
+    QCOMPARE(openItems->findChild<DbGrid *>(QStringLiteral("dbgridOP"))->model()->rowCount(), booked);
+    const qint64 first = dm.tblOP.currentKey();
+    QCOMPARE(openItems->findChild<DbGrid *>(QStringLiteral("dbgridZahlung"))->model()->rowCount(),
+             dm.db.scalar(QStringLiteral("SELECT count(*) FROM tblZahlung WHERE IDVorgang = ?"), {first}).toInt());
+    const double open =
+        dm.db
+            .scalar(QStringLiteral("SELECT VorgangsBrutto - (SELECT coalesce(sum(Zahlungsbetrag), 0) FROM tblZahlung "
+                                   "WHERE IDVorgang = ?) FROM tblVorgang WHERE IDVorgang = ?"),
+                    {first, first})
+            .toDouble();
+    QVERIFY(openItems->findChild<QLabel *>(QStringLiteral("lbOffenerBetrag"))
+                ->text()
+                .endsWith(QLocale().toString(open, 'f', 2)));
+    QVERIFY(dm.tblVorgangsArtikel.isWaitingToOpen());
+
+    // The line items of the current document, when their tab is shown.
+    QVERIFY(h.click(QStringLiteral("&Vorgänge")));
+    TframeVorgang *documents = h.window().frameVorgang();
+    documents->pageControl()->setCurrentWidget(documents->findChild<QWidget *>(QStringLiteral("tabArtikeldaten")));
+    QVERIFY(!dm.tblVorgangsArtikel.isWaitingToOpen());
+    const qint64 document = dm.tblVorgang.currentKey();
+    QCOMPARE(documents->findChild<DbGrid *>(QStringLiteral("dbgridVorgangsartikel"))->model()->rowCount(),
+             dm.db.scalar(QStringLiteral("SELECT count(*) FROM tblVorgangsArtikel WHERE IDVorgang = ?"), {document})
+                 .toInt());
     QVERIFY(h.dialogs().calls().isEmpty());
 }
 

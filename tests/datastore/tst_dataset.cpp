@@ -48,6 +48,9 @@ private slots:
     void sortTextReadsBackAsWritten_data();
     void sortTextReadsBackAsWritten();
     void detailFollowsMaster();
+    void waitingCursorOpensWhenAsked_data();
+    void waitingCursorOpensWhenAsked();
+    void waitingDetailOpensOnItsMastersRow();
     void statementsDoNotRefreshCursors();
     void locateMovesAndLookupDoesNot();
     void removeKeepsPosition();
@@ -59,6 +62,8 @@ private slots:
 private:
     void addCustomer(const QString &firma, const QString &name, const QString &ort, const QString &land = {});
     QStringList firmen(Dataset &ds);
+    // Documents A (two line items) and B (one).
+    void addTwoDocumentsWithLines();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
@@ -139,6 +144,13 @@ void TestDataset::addCustomer(const QString &firma, const QString &name, const Q
 {
     m_db->execute(QStringLiteral("INSERT INTO tblKunden (Firma, Name, Ort, Land) VALUES (?, ?, ?, ?)"),
                   {firma, name, ort, land.isEmpty() ? QVariant() : QVariant(land)});
+}
+
+void TestDataset::addTwoDocumentsWithLines()
+{
+    m_db->execute(QStringLiteral("INSERT INTO tblVorgang (Vorgangsnummer) VALUES ('A'), ('B')"));
+    m_db->execute(
+        QStringLiteral("INSERT INTO tblVorgangsArtikel (IDVorgang, ArtPosNr) VALUES (1, 10), (1, 20), (2, 10)"));
 }
 
 QStringList TestDataset::firmen(Dataset &ds)
@@ -460,9 +472,7 @@ void TestDataset::sortTextReadsBackAsWritten()
 
 void TestDataset::detailFollowsMaster()
 {
-    m_db->execute(QStringLiteral("INSERT INTO tblVorgang (Vorgangsnummer) VALUES ('A'), ('B')"));
-    m_db->execute(
-        QStringLiteral("INSERT INTO tblVorgangsArtikel (IDVorgang, ArtPosNr) VALUES (1, 10), (1, 20), (2, 10)"));
+    addTwoDocumentsWithLines();
     Dataset vorgang(*m_db, QStringLiteral("tblVorgang"), QStringLiteral("tblVorgang"));
     Dataset artikel(*m_db, QStringLiteral("tblVorgangsArtikel"), QStringLiteral("tblVorgangsArtikel"));
     artikel.setMasterLink(&vorgang, QStringLiteral("IDVorgang"), QStringLiteral("IDVorgang"));
@@ -485,6 +495,125 @@ void TestDataset::detailFollowsMaster()
     QCOMPARE(artikel.recordCount(), 0);
     artikel.append();
     QCOMPARE(artikel.value(QStringLiteral("IDVorgang")).toInt(), vorgang.value(QStringLiteral("IDVorgang")).toInt());
+}
+
+void TestDataset::waitingCursorOpensWhenAsked_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("opens");
+    // Settings and questions about the cursor itself read nothing.
+    QTest::addRow("isActive") << QStringLiteral("isActive") << false;
+    QTest::addRow("state") << QStringLiteral("state") << false;
+    QTest::addRow("refresh") << QStringLiteral("refresh") << false;
+    QTest::addRow("setSort") << QStringLiteral("setSort") << false;
+    QTest::addRow("setFiltered") << QStringLiteral("setFiltered") << false;
+    QTest::addRow("fieldIndex") << QStringLiteral("fieldIndex") << false;
+    QTest::addRow("grid model") << QStringLiteral("model") << false;
+    // Every question about its rows or its position opens it.
+    QTest::addRow("recordCount") << QStringLiteral("recordCount") << true;
+    QTest::addRow("hasCurrentRow") << QStringLiteral("hasCurrentRow") << true;
+    QTest::addRow("value") << QStringLiteral("value") << true;
+    QTest::addRow("eof") << QStringLiteral("eof") << true;
+    QTest::addRow("last") << QStringLiteral("last") << true;
+    QTest::addRow("locate") << QStringLiteral("locate") << true;
+    QTest::addRow("lookup") << QStringLiteral("lookup") << true;
+    QTest::addRow("append") << QStringLiteral("append") << true;
+}
+
+void TestDataset::waitingCursorOpensWhenAsked()
+{
+    QFETCH(QString, question);
+    QFETCH(bool, opens);
+    Dataset kunden(*m_db, QStringLiteral("tblKunden"), QStringLiteral("tblKunden"));
+    kunden.setSortText(QStringLiteral("[Ort] ASC"));
+    QSignalSpy scrolled(&kunden, &Dataset::afterScroll);
+    QSignalSpy reset(&kunden, &Dataset::rowsReset);
+    kunden.openWhenAsked();
+    QVERIFY(kunden.isWaitingToOpen());
+    QVERIFY(kunden.isActive());
+    QCOMPARE(kunden.state(), Dataset::State::Browse);
+    QCOMPARE(scrolled.count(), 0);
+
+    const int ort = kunden.fieldIndex(QStringLiteral("Ort"));
+    DatasetTableModel model(&kunden, {{QStringLiteral("Ort"), QStringLiteral("Ort"), 80}});
+    if (question == u"isActive")
+        QVERIFY(kunden.isActive());
+    else if (question == u"state")
+        QCOMPARE(kunden.state(), Dataset::State::Browse);
+    else if (question == u"refresh")
+        kunden.refresh();
+    else if (question == u"setSort")
+        QVERIFY(kunden.setSortText(QStringLiteral("[Firma] DESC")));
+    else if (question == u"setFiltered")
+        kunden.setFiltered(true);
+    else if (question == u"fieldIndex")
+        QVERIFY(ort >= 0);
+    else if (question == u"model")
+        QCOMPARE(model.rowCount(), 0);
+    else if (question == u"recordCount")
+        QCOMPARE(kunden.recordCount(), 6);
+    else if (question == u"hasCurrentRow")
+        QVERIFY(kunden.hasCurrentRow());
+    else if (question == u"value")
+        QCOMPARE(kunden.value(QStringLiteral("Ort")).toString(), QStringLiteral("Aachen"));
+    else if (question == u"eof")
+        QVERIFY(!kunden.eof());
+    else if (question == u"last")
+        kunden.last();
+    else if (question == u"locate")
+        QVERIFY(kunden.locate(QStringLiteral("Ort"), QStringLiteral("Köln")));
+    else if (question == u"lookup")
+        QCOMPARE(kunden.lookup(QStringLiteral("Ort"), QStringLiteral("Köln"), QStringLiteral("Name")).toString(),
+                 QStringLiteral("Schulz"));
+    else if (question == u"append")
+        kunden.append();
+    QCOMPARE(kunden.isWaitingToOpen(), !opens);
+    QVERIFY(kunden.isActive());
+    // Opening says so as an open() does, once: the lists reset and the current row is announced.
+    QCOMPARE(scrolled.count() > 0, opens);
+    QCOMPARE(reset.count() > 0, opens);
+    if (opens)
+        QCOMPARE(model.rowCount(), 6);
+
+    // Once opened, the cursor opens at once after being closed.
+    kunden.openIfWaiting();
+    kunden.close();
+    QVERIFY(!kunden.isActive());
+    kunden.openWhenAsked();
+    QVERIFY(!kunden.isWaitingToOpen());
+    QCOMPARE(kunden.recordCount(), 6);
+}
+
+void TestDataset::waitingDetailOpensOnItsMastersRow()
+{
+    addTwoDocumentsWithLines();
+    Dataset vorgang(*m_db, QStringLiteral("tblVorgang"), QStringLiteral("tblVorgang"));
+    Dataset artikel(*m_db, QStringLiteral("tblVorgangsArtikel"), QStringLiteral("tblVorgangsArtikel"));
+    artikel.setMasterLink(&vorgang, QStringLiteral("IDVorgang"), QStringLiteral("IDVorgang"));
+    vorgang.open();
+    artikel.openWhenAsked();
+    // The master moves while its detail waits: the detail reads nothing.
+    vorgang.next();
+    vorgang.first();
+    vorgang.next();
+    QVERIFY(artikel.isWaitingToOpen());
+    QCOMPARE(artikel.recordCount(), 1);
+    QCOMPARE(artikel.value(QStringLiteral("IDVorgang")).toInt(), 2);
+    // Opened, it follows its master as any detail does.
+    vorgang.first();
+    QCOMPARE(artikel.recordCount(), 2);
+
+    // A detail opened before its master, which waits as well, opens the master and takes its row.
+    Dataset vorgang2(*m_db, QStringLiteral("tblVorgang2"), QStringLiteral("tblVorgang"));
+    Dataset artikel2(*m_db, QStringLiteral("tblVorgangsArtikel2"), QStringLiteral("tblVorgangsArtikel"));
+    artikel2.setMasterLink(&vorgang2, QStringLiteral("IDVorgang"), QStringLiteral("IDVorgang"));
+    vorgang2.openWhenAsked();
+    artikel2.openWhenAsked();
+    QCOMPARE(artikel2.recordCount(), 2);
+    QVERIFY(!vorgang2.isWaitingToOpen());
+    QCOMPARE(vorgang2.value(QStringLiteral("Vorgangsnummer")).toString(), QStringLiteral("A"));
+    vorgang2.next();
+    QCOMPARE(artikel2.recordCount(), 1);
 }
 
 void TestDataset::statementsDoNotRefreshCursors()
