@@ -344,14 +344,19 @@ void Dataset::open()
     if (isOpen())
         return;
     m_openedBefore = true;
-    loadFields();
-    if (!m_sort.isEmpty())
-        setSort(SortList(m_sort)); // checks an order set before the fields were known
+    loadFieldsAndCheckSort();
     loadKeys();
     setState(State::Browse);
     emit rowsReset();
     setPosition(m_keys.isEmpty() ? -1 : 0);
     m_bof = true;
+}
+
+void Dataset::loadFieldsAndCheckSort()
+{
+    loadFields();
+    if (!m_sort.isEmpty())
+        setSort(SortList(m_sort)); // checks an order set before the fields were known
 }
 
 void Dataset::openWhenAsked()
@@ -363,9 +368,7 @@ void Dataset::openWhenAsked()
         return;
     }
     // The fields are known at once: lists lay out their columns and sort orders are checked.
-    loadFields();
-    if (!m_sort.isEmpty())
-        setSort(SortList(m_sort));
+    loadFieldsAndCheckSort();
     m_waitingToOpen = true;
     emit stateChanged(State::Browse);
 }

@@ -163,6 +163,7 @@ private:
     // Opened for real (not waiting to be asked).
     bool isOpen() const { return m_state != State::Inactive; }
     void loadFields();
+    void loadFieldsAndCheckSort();
     void loadKeys();
     // The update of a post found the row's change counter moved since the edit
     // began. Puts the stored values of the fields the user did not change into

@@ -191,7 +191,7 @@ QByteArray write(const EInvoice &invoice, EInvoiceProfile profile)
         xml.writeEndElement();
     }
     xml.writeStartElement(u"ram:GuidelineSpecifiedDocumentContextParameter"_s);
-    xml.element(u"ram:ID"_s, SpecificationId(profile));
+    xml.element(u"ram:ID"_s, ProfileIdentifier(profile));
     xml.writeEndElement();
     xml.writeEndElement();
 

@@ -1,6 +1,6 @@
 #include "EInvoice.h"
 
-QString SpecificationId(EInvoiceProfile profile)
+QString ProfileIdentifier(EInvoiceProfile profile)
 {
     switch (profile) {
     case EInvoiceProfile::XRechnung:

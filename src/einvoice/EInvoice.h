@@ -17,7 +17,7 @@
 enum class EInvoiceProfile { XRechnung, En16931 };
 
 // The identifier an invoice of this profile carries in BT-24.
-QString SpecificationId(EInvoiceProfile profile);
+QString ProfileIdentifier(EInvoiceProfile profile);
 
 // UNTDID 1001: 380 commercial invoice, 381 credit note.
 enum class EInvoiceType { Invoice, CreditNote };

@@ -205,7 +205,7 @@ void UblDocument::write()
     m_xml.writeNamespace(Cbc, u"cbc"_s);
     m_xml.writeStartElement(m_creditNote ? CreditNoteNs : InvoiceNs, m_creditNote ? u"CreditNote"_s : u"Invoice"_s);
 
-    m_xml.element(u"cbc:CustomizationID"_s, SpecificationId(EInvoiceProfile::XRechnung));
+    m_xml.element(u"cbc:CustomizationID"_s, ProfileIdentifier(EInvoiceProfile::XRechnung));
     m_xml.element(u"cbc:ProfileID"_s, u"urn:fdc:peppol.eu:2017:poacc:billing:01:1.0"_s);
     m_xml.element(u"cbc:ID"_s, m_invoice.number);
     m_xml.element(u"cbc:IssueDate"_s, m_invoice.issueDate.toString(Qt::ISODate));

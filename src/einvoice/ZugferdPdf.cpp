@@ -162,13 +162,13 @@ bool finish(const QByteArray &pdf, const QByteArray &xml, const QDateTime &now, 
         QPDFEFStreamObjectHelper stream =
             QPDFEFStreamObjectHelper::createEFStream(document, std::string(xml.constData(), size_t(xml.size())));
         stream.setSubtype("text/xml").setCreationDate(pdfDate(now)).setModDate(pdfDate(now));
-        QPDFFileSpecObjectHelper fileSpec =
+        QPDFFileSpecObjectHelper attachment =
             QPDFFileSpecObjectHelper::createFileSpec(document, utf8(AttachmentName), stream);
-        fileSpec.setDescription("Rechnungsdaten nach EN 16931 (Factur-X / ZUGFeRD)");
-        QPDFObjectHandle spec = fileSpec.getObjectHandle();
-        spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
-        QPDFEmbeddedFileDocumentHelper(document).replaceEmbeddedFile(utf8(AttachmentName), fileSpec);
-        root.replaceKey("/AF", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{spec}));
+        attachment.setDescription("Rechnungsdaten nach EN 16931 (Factur-X / ZUGFeRD)");
+        QPDFObjectHandle attachmentObject = attachment.getObjectHandle();
+        attachmentObject.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+        QPDFEmbeddedFileDocumentHelper(document).replaceEmbeddedFile(utf8(AttachmentName), attachment);
+        root.replaceKey("/AF", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{attachmentObject}));
 
         // Document information and metadata say the same.
         QPDFObjectHandle trailer = document.getTrailer();

@@ -10,14 +10,14 @@
 
 namespace {
 
-struct ListSpec
+struct ListPrinting
 {
     const char16_t *dataSet;
     const char16_t *question;
     const char16_t *settingsField;
 };
 
-ListSpec specOf(PrintController::List list)
+ListPrinting listPrinting(PrintController::List list)
 {
     switch (list) {
     case PrintController::List::Kunden:
@@ -103,17 +103,18 @@ void PrintController::PrintVorgang(bool design)
 
 QString PrintController::listTemplatePath(List list)
 {
-    const QString stored = TemplatePaths::storedListTemplate(m_dm, QString::fromUtf16(specOf(list).settingsField));
+    const QString stored =
+        TemplatePaths::storedListTemplate(m_dm, QString::fromUtf16(listPrinting(list).settingsField));
     return TemplatePaths::forList(m_dm, stored);
 }
 
 void PrintController::PrintList(List list, bool design)
 {
-    const ListSpec spec = specOf(list);
+    const ListPrinting printing = listPrinting(list);
     if (!design) {
         const bool onlyCurrent =
-            AskBox(QString::fromUtf16(spec.question), QStringLiteral("Abfrage"), AskYesNo) == AnswerYes;
-        m_dataSets.setRange(QString::fromUtf16(spec.dataSet),
+            AskBox(QString::fromUtf16(printing.question), QStringLiteral("Abfrage"), AskYesNo) == AnswerYes;
+        m_dataSets.setRange(QString::fromUtf16(printing.dataSet),
                             onlyCurrent ? ReportDataSets::Range::CurrentRow : ReportDataSets::Range::AllRows);
     }
     PrintReport(listTemplatePath(list), design, false);

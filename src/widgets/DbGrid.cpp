@@ -1,6 +1,7 @@
 #include "DbGrid.h"
 
 #include "DbGridCellDelegate.h"
+#include "ShownCursor.h"
 #include "datastore/DatabaseError.h"
 #include "datastore/Dataset.h"
 #include "datastore/ErrorReporting.h"
@@ -124,9 +125,7 @@ void DbGrid::setColumnLayout(const QList<ColumnState> &layout)
 
 void DbGrid::showEvent(QShowEvent *event)
 {
-    // A cursor that waits to be asked reads its rows when its list is first shown.
-    if (m_dataset && m_dataset->isWaitingToOpen())
-        RunReportingErrors([this] { m_dataset->openIfWaiting(); });
+    OpenShownCursor(m_dataset);
     QTableView::showEvent(event);
     if (m_fitted)
         return;

@@ -1,5 +1,6 @@
 #include "DbNavigator.h"
 
+#include "ShownCursor.h"
 #include "datastore/Dataset.h"
 #include "datastore/ErrorReporting.h"
 #include "support/DialogService.h"
@@ -167,9 +168,7 @@ QToolButton *DbNavigator::button(NavigatorButton which) const
 
 void DbNavigator::showEvent(QShowEvent *event)
 {
-    // A cursor that waits to be asked reads its rows when its navigator is first shown.
-    if (m_dataset && m_dataset->isWaitingToOpen())
-        RunReportingErrors([this] { m_dataset->openIfWaiting(); });
+    OpenShownCursor(m_dataset);
     QWidget::showEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #include "FieldLink.h"
 
+#include "ShownCursor.h"
 #include "datastore/DatabaseError.h"
-#include "datastore/ErrorReporting.h"
 #include "support/DialogService.h"
 
 #include <QFocusEvent>
@@ -31,9 +31,8 @@ FieldLink::FieldLink(Dataset *dataset, const QString &field, QObject *control, S
 
 bool FieldLink::eventFilter(QObject *watched, QEvent *event)
 {
-    // A cursor that waits to be asked reads its rows when a control of it is first shown.
-    if (event->type() == QEvent::Show && watched == parent() && m_dataset && m_dataset->isWaitingToOpen())
-        RunReportingErrors([this] { m_dataset->openIfWaiting(); });
+    if (event->type() == QEvent::Show && watched == parent())
+        OpenShownCursor(m_dataset);
     return QObject::eventFilter(watched, event);
 }
 
